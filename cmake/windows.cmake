@@ -1,0 +1,80 @@
+# Velkmar.exe, its test programs and the test stand-ins, for 32-bit Windows.
+add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-cast-function-type)
+add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601
+                        _WIN32_IE=0x0800 STRICT)
+# One self-contained executable: no mingw runtime DLLs beside it.
+set(STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
+
+set(VELKMAR_WIN_LIBS comctl32 gdi32 user32 shell32 ole32 oleaut32 uuid winhttp crypt32
+                     advapi32 uxtheme msimg32 ws2_32)
+
+file(GLOB_RECURSE VELKMAR_WIN_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/platform/*.cpp ${CMAKE_SOURCE_DIR}/controls/*.cpp
+  ${CMAKE_SOURCE_DIR}/client/*.cpp ${CMAKE_SOURCE_DIR}/installer/*.cpp
+  ${CMAKE_SOURCE_DIR}/main/ProgramMain.cpp)
+list(REMOVE_ITEM VELKMAR_WIN_SOURCES ${VELKMAR_PORTABLE_SOURCES})
+
+# Everything but WinMain, so that the test programs link the very code the program runs.
+add_library(velkmar_core STATIC ${VELKMAR_PORTABLE_SOURCES} ${VELKMAR_WIN_SOURCES})
+target_include_directories(velkmar_core PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(velkmar_core PUBLIC ${VELKMAR_WIN_LIBS})
+target_link_options(velkmar_core PUBLIC ${STATIC_RUNTIME})
+
+# The resources (manifest, icon, version block, layouts, pictures) go into every executable
+# that builds windows, since the layouts are read from the running module.
+set(VELKMAR_RC ${CMAKE_SOURCE_DIR}/resources/velkmar.rc)
+file(GLOB VELKMAR_RC_DEPS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*/* ${CMAKE_SOURCE_DIR}/resources/*.manifest)
+set_source_files_properties(${VELKMAR_RC} PROPERTIES OBJECT_DEPENDS "${VELKMAR_RC_DEPS}")
+
+add_executable(Velkmar WIN32 ${CMAKE_SOURCE_DIR}/main/WinMain.cpp ${VELKMAR_RC})
+target_link_libraries(Velkmar PRIVATE velkmar_core)
+
+# The program folder the demo and the black-box tests start from: the executable and the pages.
+set(VELKMAR_PAGES ${CMAKE_SOURCE_DIR}/resources/pages)
+add_custom_command(TARGET Velkmar POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/app/OpenVPN
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:Velkmar> ${CMAKE_BINARY_DIR}/app/
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${VELKMAR_PAGES} ${CMAKE_BINARY_DIR}/app/)
+
+# Stand-ins for the outside programs (engine, driver tools): one executable per source.
+file(GLOB FIXTURE_PROGRAMS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/fixtures/*.cpp)
+set(FIXTURE_TARGETS)
+foreach(src IN LISTS FIXTURE_PROGRAMS)
+  get_filename_component(name ${src} NAME_WE)
+  add_executable(fixture_${name} ${src})
+  set_target_properties(fixture_${name} PROPERTIES OUTPUT_NAME ${name}
+                        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fixtures)
+  target_link_options(fixture_${name} PRIVATE ${STATIC_RUNTIME})
+  list(APPEND FIXTURE_TARGETS fixture_${name})
+endforeach()
+
+# Windows paths of the build and source trees as the test programs see them under Wine.
+set(WIN_BINARY_DIR "Z:${CMAKE_BINARY_DIR}")
+set(WIN_SOURCE_DIR "Z:${CMAKE_SOURCE_DIR}")
+set(VELKMAR_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+
+file(GLOB TEST_SUPPORT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win/support/*.cpp)
+add_library(velkmar_testsupport STATIC ${TEST_SUPPORT})
+target_link_libraries(velkmar_testsupport PUBLIC velkmar_core GTest::gtest)
+target_compile_definitions(velkmar_testsupport PUBLIC
+  VELKMAR_TEST_BINARY_DIR="${WIN_BINARY_DIR}" VELKMAR_TEST_SOURCE_DIR="${WIN_SOURCE_DIR}")
+
+file(GLOB WIN_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win/*_test.cpp)
+foreach(src IN LISTS WIN_TESTS)
+  get_filename_component(name ${src} NAME_WE)
+  add_executable(win_${name} ${src} ${VELKMAR_RC})
+  target_link_libraries(win_${name} PRIVATE velkmar_testsupport)
+  add_dependencies(win_${name} Velkmar ${FIXTURE_TARGETS})
+  add_test(NAME win.${name} COMMAND win_${name})
+  set_tests_properties(win.${name} PROPERTIES TIMEOUT 300
+    ENVIRONMENT "WINEPREFIX=${VELKMAR_WINEPREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree=")
+endforeach()
+
+# Benchmarks (run by hand, see the README): bench/*.cpp, one executable each.
+file(GLOB BENCHES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
+foreach(src IN LISTS BENCHES)
+  get_filename_component(name ${src} NAME_WE)
+  add_executable(bench_${name} ${src} ${VELKMAR_RC})
+  target_link_libraries(bench_${name} PRIVATE velkmar_testsupport)
+  add_dependencies(bench_${name} ${FIXTURE_TARGETS})
+endforeach()

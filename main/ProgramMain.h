@@ -1,0 +1,3 @@
+#pragma once
+// The program's main routine: framework start, title, mode choice, windows, message loop.
+int ProgramMain();

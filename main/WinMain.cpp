@@ -1,0 +1,4 @@
+#include <windows.h>
+#include "main/ProgramMain.h"
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return ProgramMain(); }

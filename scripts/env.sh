@@ -1,0 +1,35 @@
+# Sourced by the scripts: one Xvfb (unless a display is given) and one persistent wineserver
+# for the whole run, in a Wine prefix kept under the build folder.
+VELKMAR_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+export WINEPREFIX="$VELKMAR_ROOT/build/win32/wineprefix"
+export WINEDEBUG=-all
+export WINEARCH=win32
+
+velkmar_start_x() {
+  # $1 = "always" to start a private Xvfb even when DISPLAY is set.
+  if [ -n "${DISPLAY:-}" ] && [ "${1:-}" != always ]; then return; fi
+  local fifo; fifo=$(mktemp -u); mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  VELKMAR_XVFB_PID=$!
+  local n; read -r n <"$fifo"; rm -f "$fifo"
+  export DISPLAY=":$n"
+}
+
+velkmar_start_wine() {
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "Making the Wine prefix (once) in $WINEPREFIX ..."
+    # Without .NET and the HTML engine nothing offers to download them.
+    WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1
+    wineserver -w
+  fi
+  wineserver -p   # stays up between the test programs
+  # Start Wine's own services now, so that they do not inherit the output pipe of the first
+  # test program (ctest would wait for them to close it).
+  wine reg query 'HKCU\Software' >/dev/null 2>&1 </dev/null || true
+}
+
+velkmar_stop() {
+  wineserver -k 2>/dev/null || true
+  [ -n "${VELKMAR_XVFB_PID:-}" ] && kill "$VELKMAR_XVFB_PID" 2>/dev/null || true
+}
