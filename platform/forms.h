@@ -1,0 +1,147 @@
+// Forms and the application object: windows built hidden from their stored layouts, shown,
+// hidden, shown modally and closed; the message loop and the framework's error box.
+#pragma once
+#include "platform/controls.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+enum class TFormBorderStyle : uint8_t { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow };
+enum TBorderIcon : uint8_t { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
+enum class TFormStyle : uint8_t { fsNormal, fsStayOnTop };
+enum class TPosition : uint8_t { poDesigned, poScreenCenter };
+
+constexpr int mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7;
+
+using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
+
+class TForm : public TWinControl {
+public:
+  explicit TForm(TComponent* AOwner);
+  ~TForm() override;
+
+  // Builds the window from the stored layout named after the form's class (its resource),
+  // lets the form bind its components, then finishes each component's loading.
+  void LoadLayout(const std::string& layoutName);
+
+  // Shows the window (OnShow runs before it is on screen); a visible window comes to the front.
+  void Show();
+  void Hide();
+  // Shows the window and runs a nested message loop until ModalResult is set or the window
+  // closes; timers and posted messages keep running. Returns the modal result.
+  int ShowModal();
+  // Asks OnCloseQuery; when granted the window is hidden, and the main window ends the program.
+  void Close();
+  bool IsModal() const { return FModalLevel > 0; }
+  int ModalResult = mrNone;
+
+  int ClientWidth() const { return FClientWidth; }
+  int ClientHeight() const { return FClientHeight; }
+  void SetClientSize(int width, int height);
+
+  TFormBorderStyle BorderStyle = TFormBorderStyle::bsSizeable;
+  unsigned BorderIcons = biSystemMenu | biMinimize | biMaximize;
+  TFormStyle FormStyle = TFormStyle::fsNormal;
+  TPosition Position = TPosition::poDesigned;
+
+  TNotifyEvent OnCreate;
+  TNotifyEvent OnShow;
+  TCloseQueryEvent OnCloseQuery;
+
+  // Runs OnCreate (an error goes to the error box; the window exists all the same).
+  void DoCreate();
+
+  bool SetProperty(const std::string& name, const TPropValue& value) override;
+  LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+  // A named component of the form, of the given class; raises an error naming it otherwise.
+  template <class T> T* Get(const char* name) {
+    T* c = dynamic_cast<T*>(FindComponent(name));
+    if (!c) MissingComponent(name);
+    return c;
+  }
+
+protected:
+  // Called after the layout has been read and before the components finish loading:
+  // the form looks up its named components and connects their events.
+  virtual void BindComponents() {}
+  // Messages of the program's own (WM_APP and above) sent to the form.
+  virtual bool HandleAppMessage(UINT msg, WPARAM wParam, LPARAM lParam) { return false; }
+
+  void CreateParams(TCreateParams& params) override;
+  void HandleCreated() override;
+
+private:
+  [[noreturn]] void MissingComponent(const char* name) const;
+  void ApplyWindowStyle();
+  void CenterOnScreen();
+
+  int FClientWidth = 0, FClientHeight = 0;
+  int FModalLevel = 0;
+};
+
+class TApplication : public TComponent {
+public:
+  TApplication();
+  ~TApplication() override;
+
+  // Starts the framework: COM for the window thread, the common controls, the window classes.
+  void Initialize();
+  std::string Title;
+
+  // Creates a form: the reference is set first, then the layout is read, then OnCreate runs.
+  // The first form created becomes the main window.
+  template <class T> void CreateForm(T*& ref) {
+    ref = new T(this);
+    FinishCreateForm(ref);
+  }
+  TForm* MainForm() const { return FMainForm; }
+  bool ShowMainForm = true;
+
+  // Shows the main window (unless ShowMainForm was cleared) and dispatches messages until
+  // Terminate. Returns at once when there is no main window.
+  void Run();
+  void Terminate();
+  bool Terminated() const { return FTerminated; }
+  // Handles every message that is waiting, then returns.
+  void ProcessMessages();
+  // Handles one message; waits for one when none is there. False once the quit message came.
+  bool HandleMessage();
+
+  // The full path of the running executable and the command-line arguments (1 = first).
+  std::string ExeName() const;
+  std::string ParamStr(int index) const;
+  int ParamCount() const;
+
+  // Runs a handler; an error that escapes it is shown in the error box and the program goes on.
+  void Dispatch(const std::function<void()>& handler);
+  void HandleException(const std::exception& e);
+  // The error box: the message with a full stop added when missing, the title as caption.
+  void ShowErrorBox(const std::string& message);
+
+  void Minimize();
+  void Restore();
+  TNotifyEvent OnMinimize;
+  TNotifyEvent OnRestore;
+
+  // The window other windows and shell calls use as their owner (the main window's).
+  HWND Handle() const;
+
+  // Seams for tests: another executable path and other arguments, and a sink for error boxes
+  // that would otherwise wait for a user.
+  std::string ExeNameOverride;
+  std::vector<std::string> ParamsOverride;
+  bool UseParamsOverride = false;
+  std::function<void(const std::string& text)> ErrorBoxHook;
+
+private:
+  void FinishCreateForm(TForm* form);
+  TForm* FMainForm = nullptr;
+  bool FTerminated = false;
+};
+
+extern TApplication* Application;
+
+// The error box text: the message with a full stop added when it does not end with one.
+std::string ErrorBoxText(const std::string& message);
