@@ -186,6 +186,7 @@ bool TControl::SetProperty(const std::string& name, const TPropValue& v) {
   else if (name == "Hint") Hint = v.AsString();
   else if (name == "ShowHint") ShowHint = v.AsBool();
   else if (name == "ParentFont") FParentFont = v.AsBool();
+  else if (name == "SkinSection") SkinSection = v.AsString();
   else if (name == "Align")
     Align = static_cast<TAlign>(
         IdentToOrdinal(v, {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom"}));

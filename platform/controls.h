@@ -91,6 +91,7 @@ public:
 
   std::string Hint;
   bool ShowHint = false;
+  std::string SkinSection;  // the skin's name for the control's look; kept, not drawn
   TAlign Align = alNone;
   LPCSTR Cursor = IDC_ARROW;  // the pointer over the control
 

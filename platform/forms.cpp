@@ -177,6 +177,10 @@ bool TForm::SetProperty(const std::string& name, const TPropValue& v) {
 }
 
 LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  for (auto& hook : MessageHooks) {
+    LRESULT result = 0;
+    if (hook(msg, wParam, lParam, result)) return result;
+  }
   switch (msg) {
     case WM_CLOSE:
       Application->Dispatch([this] { Close(); });

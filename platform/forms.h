@@ -54,6 +54,10 @@ public:
 
   bool SetProperty(const std::string& name, const TPropValue& value) override;
   LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+  // Components that take part in the window's messages (the caption's title buttons): a hook
+  // that returns true has answered the message with `result`.
+  using TMessageHook = std::function<bool(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)>;
+  std::vector<TMessageHook> MessageHooks;
 
   // A named component of the form, of the given class; raises an error naming it otherwise.
   template <class T> T* Get(const char* name) {
