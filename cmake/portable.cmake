@@ -9,6 +9,8 @@ set(VELKMAR_PORTABLE_SOURCES
   controls/XColorMath.cpp
   platform/linesplit.cpp
   client/engine.cpp
+  platform/intparse.cpp
+  platform/base64.cpp
 )
 
 # The service's host built into the program; settings.ini [Service] Host overrides it.
