@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <stdexcept>
 
 #include "client/service.h"
@@ -30,6 +29,15 @@ std::string ReadSmallFile(const std::string& path) {
   return text;
 }
 
+// The Linux id of this process. Wine runs it as a plain Linux process, so the getpid system
+// call answers; a file such as /proc/self would be opened by the Wine server instead.
+int LinuxProcessId() {
+  if (!GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version")) return 0;
+  int pid = 20;  // __NR_getpid on i386
+  asm volatile("int $0x80" : "+a"(pid) : : "memory");
+  return pid > 0 ? pid : 0;
+}
+
 } // namespace
 
 TestService::TestService() {
@@ -39,14 +47,14 @@ TestService::TestService() {
   DeleteFileA(FPortFile.c_str());
 
   // Wine starts Linux programs through CreateProcess, so the service runs on the host's Python.
-  // Such a child is not tied to this process and does not see its pipes: it is given this
-  // process's Linux id instead and ends once that has gone, however this process ends.
-  std::string stat = ReadSmallFile("Z:\\proc\\self\\stat");
-  int unixPid = std::atoi(stat.c_str());
+  // Such a child is not tied to this process: it is given this process's Linux id and ends
+  // once that has gone, however this process ends. It writes to a log file and lets go of the
+  // descriptors it inherits, so it never holds the output pipe of whoever runs the tests.
   std::string cmd = "Z:\\usr\\bin\\python3 \"" + UnixPath(VELKMAR_TEST_SOURCE_DIR) +
                     "/tests/fixtures/service.py\" --max-seconds 600 --port-file \"" +
-                    UnixPath(FPortFile) + "\"";
-  if (unixPid > 0) cmd += " --parent-pid " + std::to_string(unixPid);
+                    UnixPath(FPortFile) + "\" --log \"" + UnixPath(VELKMAR_TEST_BINARY_DIR) +
+                    "/service.log\"";
+  if (int pid = LinuxProcessId()) cmd += " --parent-pid " + std::to_string(pid);
   STARTUPINFOA si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
