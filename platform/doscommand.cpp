@@ -370,6 +370,11 @@ void TDosCommand::AddToTarget(const Item& item) {
 }
 
 void TDosCommand::EndRun(bool deliverRest) {
+  if (FRun && FReader.get_id() == std::this_thread::get_id()) {
+    // Asked from OnNewLine: the reading thread ends the run once the handler has returned.
+    SetEvent(FRun->stopEvent.get());
+    return;
+  }
   if (FRun) {
     SetEvent(FRun->stopEvent.get());
     if (FReader.joinable()) FReader.join();

@@ -234,7 +234,7 @@ TEST_F(DosCommandTest, ProgramThatCannotBeStarted) {
 
 TEST_F(DosCommandTest, RunsABatchFileGivenAsTheCommandLine) {
   folder = MakeScratchFolder("dos command");
-  WriteWholeFile(folder + "install.bat", "@echo off\r\necho hello from the script\r\n");
+  WriteFileBytes(folder + "install.bat", "@echo off\r\necho hello from the script\r\n");
   dos.CommandLine = "\"" + folder + "install.bat\"";
   events.Attach(dos);
   dos.Execute();

@@ -5,6 +5,7 @@
 #include "platform/text.h"
 
 #include <windows.h>
+#include <aclapi.h>
 
 #include <gtest/gtest.h>
 
@@ -43,12 +44,52 @@ TEST(CredentialsFile, TwoLinesReplacingAnEarlierFile) {
   CreateDirectoryA((folder + "OpenVPN").c_str(), nullptr);
   const std::string path = folder + "OpenVPN\\pass.txt";
   EXPECT_EQ(vk::CredentialsFilePath(folder), path);
-  WriteWholeFile(path, "an earlier, much longer account\r\nand its password\r\nand more\r\n");
+  WriteFileBytes(path, "an earlier, much longer account\r\nand its password\r\nand more\r\n");
 
   vk::WriteCredentialsFile(folder, "user@example.com", " pass word ");
-  EXPECT_EQ(ReadWholeFile(path), "user@example.com\r\n pass word \r\n");
+  EXPECT_EQ(ReadFileBytes(path), "user@example.com\r\n pass word \r\n");
   vk::WriteCredentialsFile(folder, "", "");
-  EXPECT_EQ(ReadWholeFile(path), "\r\n\r\n");
+  EXPECT_EQ(ReadFileBytes(path), "\r\n\r\n");
+}
+
+// The password stands in clear in the file: nobody but the system, the administrators and the
+// writing user may open it.
+TEST(CredentialsFile, OnlyTheOwnerAndAdministratorsMayOpenIt) {
+  const std::string folder = MakeScratchFolder("credentials");
+  CreateDirectoryA((folder + "OpenVPN").c_str(), nullptr);
+  vk::WriteCredentialsFile(folder, "user@example.com", "secret");
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR sd = nullptr;
+  ASSERT_EQ(GetNamedSecurityInfoA((folder + "OpenVPN\\pass.txt").c_str(), SE_FILE_OBJECT,
+                                  DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl, nullptr,
+                                  &sd),
+            (DWORD)ERROR_SUCCESS);
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  GetSecurityDescriptorControl(sd, &control, &revision);
+  if (!(control & SE_DACL_PROTECTED)) {
+    // Wine accepts access lists for files but does not keep them.
+    LocalFree(sd);
+    GTEST_SKIP() << "this file system keeps no access lists";
+  }
+  ASSERT_NE(dacl, nullptr);
+  std::vector<std::string> trustees;
+  for (DWORD i = 0; i < dacl->AceCount; ++i) {
+    ACCESS_ALLOWED_ACE* ace = nullptr;
+    ASSERT_TRUE(GetAce(dacl, i, reinterpret_cast<void**>(&ace)));
+    EXPECT_EQ(ace->Header.AceType, ACCESS_ALLOWED_ACE_TYPE);
+    char name[256], domain[256];
+    DWORD n = sizeof name, d = sizeof domain;
+    SID_NAME_USE use;
+    if (LookupAccountSidA(nullptr, &ace->SidStart, name, &n, domain, &d, &use))
+      trustees.push_back(name);
+  }
+  EXPECT_EQ(dacl->AceCount, 3u) << testing::PrintToString(trustees);
+  for (const auto& t : trustees) {
+    EXPECT_NE(t, "Everyone");
+    EXPECT_NE(t, "Users");
+  }
+  LocalFree(sd);
 }
 
 TEST(CredentialsFile, AFileThatCannotBeCreated) {

@@ -11,6 +11,34 @@ std::string StandInEnginePath() {
   return vk::ReplaceAll(VELKMAR_TEST_BINARY_DIR "/fixtures/openvpn.exe", '/', "\\");
 }
 
+namespace {
+
+void RemoveTree(const std::string& folder) {  // folder ends with a backslash
+  WIN32_FIND_DATAA fd;
+  HANDLE h = FindFirstFileA((folder + "*").c_str(), &fd);
+  if (h != INVALID_HANDLE_VALUE) {
+    do {
+      std::string name = fd.cFileName;
+      if (name == "." || name == "..") continue;
+      if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(folder + name + "\\");
+      else DeleteFileA((folder + name).c_str());
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+  }
+  RemoveDirectoryA(folder.c_str());
+}
+
+// The scratch folders go when the test program ends.
+struct ScratchFolders {
+  std::vector<std::string> folders;
+  ~ScratchFolders() {
+    for (const auto& f : folders) RemoveTree(f);
+  }
+};
+ScratchFolders gScratch;
+
+} // namespace
+
 std::string MakeScratchFolder(const std::string& prefix) {
   static int counter = 0;
   char temp[MAX_PATH] = "";
@@ -19,7 +47,10 @@ std::string MakeScratchFolder(const std::string& prefix) {
     std::string folder = vk::IncludeTrailingBackslash(temp) + prefix + " " +
                          std::to_string(GetCurrentProcessId()) + " " + std::to_string(++counter) +
                          "\\";
-    if (CreateDirectoryA(folder.c_str(), nullptr)) return folder;
+    if (CreateDirectoryA(folder.c_str(), nullptr)) {
+      gScratch.folders.push_back(folder);
+      return folder;
+    }
     if (GetLastError() != ERROR_ALREADY_EXISTS)
       throw std::runtime_error("cannot create the scratch folder " + folder);
   }
@@ -37,7 +68,7 @@ void InstallStandInEngine(const std::string& programFolder) {
 
 void UseEngineScript(const std::string& scriptPath, const std::string& script,
                      const std::string& recordPath) {
-  WriteWholeFile(scriptPath, script);
+  WriteFileBytes(scriptPath, script);
   DeleteFileA(recordPath.c_str());
   SetEnvironmentVariableA("VELKMAR_ENGINE_SCRIPT", scriptPath.c_str());
   SetEnvironmentVariableA("VELKMAR_ENGINE_RECORD", recordPath.c_str());
@@ -46,7 +77,7 @@ void UseEngineScript(const std::string& scriptPath, const std::string& script,
 EngineRecord ReadEngineRecord(const std::string& recordPath) {
   EngineRecord r;
   if (GetFileAttributesA(recordPath.c_str()) == INVALID_FILE_ATTRIBUTES) return r;
-  std::string text = ReadWholeFile(recordPath);
+  std::string text = ReadFileBytes(recordPath);
   r.present = true;
   size_t pos = 0;
   while (pos < text.size()) {
@@ -64,7 +95,7 @@ EngineRecord ReadEngineRecord(const std::string& recordPath) {
   return r;
 }
 
-std::string ReadWholeFile(const std::string& path) {
+std::string ReadFileBytes(const std::string& path) {
   std::string out;
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) throw std::runtime_error("cannot read " + path);
@@ -75,7 +106,7 @@ std::string ReadWholeFile(const std::string& path) {
   return out;
 }
 
-void WriteWholeFile(const std::string& path, const std::string& bytes) {
+void WriteFileBytes(const std::string& path, const std::string& bytes) {
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) throw std::runtime_error("cannot write " + path);
   std::fwrite(bytes.data(), 1, bytes.size(), f);
