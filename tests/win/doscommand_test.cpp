@@ -200,6 +200,20 @@ TEST_F(DosCommandTest, StopWithoutARunDoesNothing) {
   EXPECT_EQ(Lines(target), std::vector<std::string>{"done"});
 }
 
+TEST_F(DosCommandTest, StopAskedFromTheLineHandler) {
+  Start("out one\nout stop now\nsleep 500\nout late\n");
+  dos.Stop();
+  events.Clear();
+  auto collect = dos.OnNewLine;
+  dos.OnNewLine = [&](TObject* sender, const std::string& line, TOutputType type) {
+    collect(sender, line, type);
+    if (line == "stop now") dos.Stop();  // on the reading thread: ends the run, no wait
+  };
+  dos.Execute();
+  ASSERT_TRUE(WaitForEnd(5000));
+  EXPECT_EQ(events.WholeLines(), (std::vector<std::string>{"one", "stop now"}));
+}
+
 TEST_F(DosCommandTest, AFloodArrivesWholeAndInOrder) {
   // Far more lines than a thread's message queue can hold.
   const long n = 40000;
