@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <memory>
 #include <string>
 
 #include "client/service.h"
@@ -16,12 +15,9 @@
 
 namespace {
 
-// One service for the whole program; each test starts from its built-in answers.
-TestService* Service() {
-  static std::unique_ptr<TestService> service(new TestService);
-  return service.get();
-}
+TestService* Service() { return &TestService::Shared(); }
 
+// Each test starts from the service's built-in answers and an empty log.
 class Fetch : public testing::Test {
 protected:
   void SetUp() override { Service()->Reset(); }

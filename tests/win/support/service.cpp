@@ -74,6 +74,11 @@ TestService::TestService() {
   if (FPort == 0) throw std::runtime_error("the test service did not report its port");
 }
 
+TestService& TestService::Shared() {
+  static TestService service;
+  return service;
+}
+
 TestService::~TestService() {
   if (FPort) {
     HttpLimits quick;

@@ -23,6 +23,8 @@ public:
   // Starts the service; raises std::runtime_error when it does not come up.
   TestService();
   ~TestService();
+  // One service for the whole test program, started on first use; call Reset() in SetUp.
+  static TestService& Shared();
   TestService(const TestService&) = delete;
   TestService& operator=(const TestService&) = delete;
 
