@@ -243,16 +243,28 @@ void TDosCommand::ReadOutput(Run& run) {
     WaitForSingleObject(run.process.get(), 5000);
   };
 
+  auto stopAsked = [&] { return WaitForSingleObject(run.stopEvent.get(), 0) == WAIT_OBJECT_0; };
+
   bool ended = false;  // the process has ended, by itself or terminated
   while (!ended) {
     if (!outputClosed) {
       // Read all that is available; a line left open then goes out as its beginning.
+      bool stopNow = false;
       while (!reading && !outputClosed) {
         if (startRead() < 0) outputClosed = true;
         Queue(run, batch);  // a steady stream still reaches the target read by read
+        // A process that prints faster than it is read must still be stoppable.
+        if (!reading && (stopAsked() || untilLimit() == 0)) {
+          stopNow = true;
+          break;
+        }
       }
       splitter.EndOfRead();
       Queue(run, batch);
+      if (stopNow) {
+        terminate();
+        break;
+      }
     }
     HANDLE waits[3] = {run.stopEvent.get(), run.process.get(), run.readEvent.get()};
     DWORD count = outputClosed ? 2 : 3;
