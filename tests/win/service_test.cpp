@@ -66,17 +66,27 @@ TEST_F(Fetch, SendsTheBuiltPathAndQueryExactlyAndTheServiceSeesTheValuesAsTyped)
 }
 
 TEST_F(Fetch, OffersNoCookiesOrCredentials) {
-  ServiceAnswer unauthorized;
-  unauthorized.status = 401;
-  unauthorized.body = "OK";
-  Service()->Answer("/checkreg.php", unauthorized);
-  EXPECT_EQ(Outcome(Url("/checkreg.php?email=a&pass=b")),
-            "error: The service answered with status 401 (Unauthorized)");
-  std::string heads = Service()->RequestHeads();
-  EXPECT_EQ(Service()->RequestLines().size(), 1u) << heads;
-  EXPECT_EQ(heads.find("Cookie"), std::string::npos) << heads;
-  EXPECT_EQ(heads.find("Authorization"), std::string::npos) << heads;
-  EXPECT_NE(heads.find("Host: " + Service()->Host()), std::string::npos) << heads;
+  for (const char* challenge : {"WWW-Authenticate: NTLM", "WWW-Authenticate: Basic realm=\"v\""}) {
+    Service()->Reset();
+    ServiceAnswer unauthorized;
+    unauthorized.status = 401;
+    unauthorized.body = "OK";
+    unauthorized.header = challenge;
+    Service()->Answer("/checkreg.php", unauthorized);
+    ServiceAnswer cookie;
+    cookie.body = "OK";
+    cookie.header = "Set-Cookie: session=1; Path=/";
+    Service()->Answer("/serv.php", cookie);
+
+    EXPECT_EQ(Outcome(Url("/serv.php")), "OK");
+    EXPECT_EQ(Outcome(Url("/checkreg.php?email=a&pass=b")),
+              "error: The service answered with status 401 (Unauthorized)");
+    std::string heads = Service()->RequestHeads();
+    EXPECT_EQ(Service()->RequestLines().size(), 2u) << heads;  // no second try with credentials
+    EXPECT_EQ(heads.find("Cookie"), std::string::npos) << heads;
+    EXPECT_EQ(heads.find("Authorization"), std::string::npos) << heads;
+    EXPECT_NE(heads.find("Host: " + Service()->Host()), std::string::npos) << heads;
+  }
 }
 
 TEST_F(Fetch, OnlyA2xxReplySucceeds) {

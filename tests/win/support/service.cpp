@@ -107,6 +107,7 @@ void TestService::Answer(const std::string& path, const ServiceAnswer& a) {
                   "&delay=" + delay;
   if (!a.reason.empty()) q += "&reason=" + PercentEncode(a.reason);
   if (!a.location.empty()) q += "&location=" + PercentEncode(a.location);
+  if (!a.header.empty()) q += "&header=" + PercentEncode(a.header);
   if (a.close) q += "&close=1";
   if (a.truncate) q += "&truncate=1";
   if (a.stall > 0) {

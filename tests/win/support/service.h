@@ -11,6 +11,7 @@ struct ServiceAnswer {
   std::string body;        // any bytes
   int repeat = 1;          // body repeated this many times
   std::string location;    // a Location header
+  std::string header;      // one more header line, "Name: value"
   double delay = 0;        // seconds before answering
   bool close = false;      // close the connection without a reply (after the delay)
   bool truncate = false;   // announce the whole body, send half, close
