@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "platform/classes.h"
@@ -40,7 +41,7 @@ void RunOffWindowThread(const std::function<void()>& work) {
 
   bool failed = false;
   std::string failure;
-  std::thread worker([&] {
+  auto run = [&] {
     try {
       work();
     } catch (const std::exception& e) {
@@ -51,7 +52,13 @@ void RunOffWindowThread(const std::function<void()>& work) {
       failure = "Unknown error";
     }
     SetEvent(done.h);
-  });
+  };
+  std::thread worker;
+  try {
+    worker = std::thread(run);
+  } catch (const std::system_error& e) {
+    throw Exception(std::string("Cannot start a worker thread: ") + e.what());
+  }
 
   bool quit = false;
   WPARAM quitCode = 0;
