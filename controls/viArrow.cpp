@@ -72,7 +72,8 @@ bool TviArrow::SetProperty(const std::string& name, const TPropValue& v) {
   } else if (name == "HeadLengthRate") {
     SetHeadLengthRate(WordProp(v));
   } else if (name == "ArrowPosition") {
-    SetArrowPosition(static_cast<TArrowPosition>(IdentToOrdinal(v, {"apLeft", "apRight", "apBoth"})));
+    SetArrowPosition(
+        static_cast<TArrowPosition>(IdentToOrdinal(v, {"apLeft", "apRight", "apBoth"})));
   } else if (name == "ArrowDirection") {
     SetArrowDirection(static_cast<TArrowDirection>(
         IdentToOrdinal(v, {"adTopToTop", "adTopToBottom", "adBottomToTop", "adBottomToBottom",
