@@ -299,15 +299,25 @@ def blend_radial(x, y, hx, hy, r):
 
 
 def picture_icon(c, ox, oy, s=16):
-    """A framed picture: sky, sun and a hill."""
+    """A framed picture: sky, sun and hills, all inside the frame."""
     k = s / 16.0
-    c.rect(ox + 0.5 * k, oy + 2 * k, ox + 15.5 * k, oy + 14 * k, BLUE_DARK)
-    c.rect(ox + 1.5 * k, oy + 3 * k, ox + 14.5 * k, oy + 13 * k,
-           vertical(BLUE_LIGHT, SKY, oy + 3 * k, oy + 13 * k))
-    c.circle(ox + 11.5 * k, oy + 6 * k, 1.6 * k, YELLOW)
-    c.ellipse(ox + 5 * k, oy + 13.5 * k, 6.5 * k, 5 * k, BLUE)
-    c.ellipse(ox + 12 * k, oy + 14 * k, 5 * k, 3 * k, (60, 130, 210))
-    c.rect(ox + 0.5 * k, oy + 13 * k, ox + 15.5 * k, oy + 14 * k, BLUE_DARK)
+    x0, y0, x1, y1 = ox + 0.5 * k, oy + 2 * k, ox + 15.5 * k, oy + 14 * k
+    sky = vertical(BLUE_LIGHT, SKY, y0, y1)
+    hill1 = lambda x, y: ((x - ox - 5 * k) / (6.5 * k)) ** 2 + ((y - oy - 13.5 * k) / (5 * k)) ** 2 <= 1
+    hill2 = lambda x, y: ((x - ox - 12 * k) / (5 * k)) ** 2 + ((y - oy - 14 * k) / (3 * k)) ** 2 <= 1
+    sun = lambda x, y: (x - ox - 11.5 * k) ** 2 + (y - oy - 6 * k) ** 2 <= (1.6 * k) ** 2
+
+    def inside(x, y):
+        if x < x0 + k or x >= x1 - k or y < y0 + k or y >= y1 - k:
+            return BLUE_DARK  # the frame
+        if hill2(x, y):
+            return (60, 130, 210)
+        if hill1(x, y):
+            return BLUE
+        if sun(x, y):
+            return YELLOW
+        return sky(x, y)
+    c.rect(x0, y0, x1, y1, inside)
 
 
 def refresh_arrows(c, ox, oy, s=16):
