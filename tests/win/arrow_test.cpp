@@ -36,6 +36,7 @@ template <class Base> struct Probe : Base {
     ++invalidations;
     Base::Invalidate();
   }
+  void PaintUnbound() { this->Paint(); }
   void DrawArrow(TPoint s, TPoint e, TPoint tip, bool atEnd) override {
     Base::DrawArrow(s, e, tip, atEnd);
     heads.push_back({this->FHeadPoints[0], this->FHeadPoints[1], this->FHeadPoints[2]});
@@ -282,13 +283,19 @@ TEST(Arrow, ValuesOutsideTheEnumerationsDrawNothing) {
   EXPECT_EQ(s->At(50, 30), kBack);
 }
 
-TEST(Arrow, HugeRatesDoNotFail) {
+TEST(Arrow, HeadsBeyondTheIntRangeDoNotFail) {
+  // Head width 65535 x 65535 and length 65535 times that: the corners lie far outside any
+  // surface. Only the arithmetic is of interest, so the canvas is left unbound (the system's
+  // rasteriser takes its time over a polygon of that size).
   Probe<TviArrow> a(nullptr);
   a.SetLineWidth(65535);
   a.SetThicknessRate(65535);
   a.SetHeadLengthRate(65535);
-  auto s = PaintArrow(a);
-  EXPECT_EQ(a.heads.size(), 2u);
+  a.PaintUnbound();
+  ASSERT_EQ(a.heads.size(), 2u);
+  EXPECT_EQ(a.heads[0][0], (TPoint{0, 0}));
+  EXPECT_GT(a.heads[0][1].x, 1000000);  // pointing down the shaft, clamped, not wrapped
+  EXPECT_LT(a.heads[1][1].x, -1000000);
 }
 
 TEST(Arrow, MouseEnterAndLeaveThroughTheParentsTracking) {
