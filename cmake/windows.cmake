@@ -78,3 +78,10 @@ foreach(src IN LISTS BENCHES)
   target_link_libraries(bench_${name} PRIVATE velkmar_testsupport)
   add_dependencies(bench_${name} ${FIXTURE_TARGETS})
 endforeach()
+
+# Test programs that write the machine's autostart value must not run at the same time.
+foreach(t win.mainwindow_test win.program_test)
+  if(TEST ${t})
+    set_tests_properties(${t} PROPERTIES RESOURCE_LOCK autostart_registry)
+  endif()
+endforeach()

@@ -1,7 +1,44 @@
 #include "main/ProgramMain.h"
-#include <windows.h>
+
+#include "client/info.h"
+#include "client/main.h"
+#include "client/main2.h"
+#include "client/msgs.h"
+#include "client/progress.h"
+#include "controls/register.h"
+#include "installer/important.h"
+#include "installer/maininst.h"
+#include "platform/doscommand.h"
+#include "platform/layout.h"
+#include "platform/timer.h"
+
+void RegisterShellComponents();
+
+void RegisterComponentClasses() {
+  RegisterStandardControls();
+  RegisterShellComponents();
+  RegisterStatusControls();
+  RegisterComponentClass<TDosCommand>("TDosCommand");
+}
 
 int ProgramMain() {
-  MessageBoxA(nullptr, "Velkmar", "Velkmar", MB_OK);
+  TApplication app;
+  RegisterComponentClasses();
+  Application->Initialize();
+  Application->Title = "Velkmar";
+  const std::string mode = Application->ParamStr(1);
+  if (mode == "/install") {
+    Application->CreateForm(installprog);
+    Application->CreateForm(importantmsg);
+  } else if (mode == "/uninstall") {
+    // Never starts the client, and touches nothing: no window, so Run returns at once.
+  } else {
+    Application->CreateForm(Form2);
+    Application->CreateForm(Form1);
+    Application->CreateForm(Form4);
+    Application->CreateForm(Form5);
+    Application->CreateForm(Form6);
+  }
+  Application->Run();
   return 0;
 }

@@ -221,6 +221,8 @@ void TWinControl::CreateHandle() {
   RegisterWindowClass();
   TCreateParams p;
   if (FParent) p.ParentWnd = FParent->Handle();
+  // Making the parent's window makes its children's windows too, this one among them.
+  if (FHandle) return;
   CreateParams(p);
   if ((p.Style & WS_CHILD) && FVisible) p.Style |= WS_VISIBLE;
   if (!FEnabled) p.Style |= WS_DISABLED;

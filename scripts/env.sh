@@ -22,6 +22,10 @@ velkmar_start_wine() {
     # Without .NET and the HTML engine nothing offers to download them.
     WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1
     wineserver -w
+    # A crashing test program ends with its error instead of waiting in the debugger.
+    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /d '' /f \
+      >/dev/null 2>&1
+    wineserver -w
   fi
   wineserver -p   # stays up between the test programs
   # Start Wine's own services now, so that they do not inherit the output pipe of the first

@@ -1,0 +1,133 @@
+// The built program started as a user starts it: which windows each first argument creates.
+#include "platform/registry.h"
+#include "tests/win/support/client.h"
+
+#include <windows.h>
+#include <gtest/gtest.h>
+#include <set>
+
+namespace {
+
+struct Window {
+  std::string caption;
+  bool visible;
+};
+
+struct Found {
+  DWORD pid;
+  std::vector<Window> windows;
+};
+
+BOOL CALLBACK Collect(HWND w, LPARAM p) {
+  auto* f = reinterpret_cast<Found*>(p);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(w, &pid);
+  char cls[64] = "";
+  GetClassNameA(w, cls, sizeof cls);
+  if (pid == f->pid && std::string(cls) == "VelkmarWindow") {
+    char text[256] = "";
+    GetWindowTextA(w, text, sizeof text);
+    f->windows.push_back({text, IsWindowVisible(w) != FALSE});
+  }
+  return TRUE;
+}
+
+class Program {
+public:
+  Program(const std::string& folder, const std::string& args) {
+    std::string exe = folder + "Velkmar.exe";
+    CopyFileA(VELKMAR_TEST_BINARY_DIR "/app/Velkmar.exe", exe.c_str(), FALSE);
+    std::string cmd = "\"" + exe + "\"" + (args.empty() ? "" : " " + args);
+    STARTUPINFOA si{sizeof si};
+    if (!CreateProcessA(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        folder.c_str(), &si, &pi))
+      throw std::runtime_error("cannot start " + exe);
+  }
+  ~Program() {
+    TerminateProcess(pi.hProcess, 1);
+    WaitForSingleObject(pi.hProcess, 5000);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+  }
+  std::vector<Window> Windows() {
+    Found f{pi.dwProcessId, {}};
+    EnumWindows(Collect, reinterpret_cast<LPARAM>(&f));
+    return f.windows;
+  }
+  // Waits until `count` windows exist and one of them is visible, or `visible` is false.
+  std::vector<Window> WaitForWindows(size_t count, bool visible) {
+    std::vector<Window> w;
+    for (int i = 0; i < 200; ++i) {
+      w = Windows();
+      bool anyVisible = false;
+      for (auto& x : w) anyVisible |= x.visible;
+      if (w.size() >= count && anyVisible == visible) {
+        Sleep(300);  // nothing more comes
+        return Windows();
+      }
+      if (WaitForSingleObject(pi.hProcess, 50) == WAIT_OBJECT_0) break;
+    }
+    return w;
+  }
+  PROCESS_INFORMATION pi{};
+};
+
+std::multiset<std::string> Captions(const std::vector<Window>& ws) {
+  std::multiset<std::string> s;
+  for (auto& w : ws) s.insert(w.caption);
+  return s;
+}
+
+std::vector<std::string> Visible(const std::vector<Window>& ws) {
+  std::vector<std::string> v;
+  for (auto& w : ws)
+    if (w.visible) v.push_back(w.caption);
+  return v;
+}
+
+const std::multiset<std::string> kClientWindows = {"Velkmar", "Velkmar Login", "You need to know...",
+                                                   "Message", "Status"};
+
+} // namespace
+
+TEST(ProgramStart, AnyFirstArgumentButTheSwitchesStartsTheClient) {
+  for (const char* args : {"", "/INSTALL", "-install", "install", "/install2", "something /install"}) {
+    std::string folder = MakeTempFolder("Velkmar start");
+    Program p(folder, args);
+    auto ws = p.WaitForWindows(5, true);
+    EXPECT_EQ(Captions(ws), kClientWindows) << "args: " << args;
+    EXPECT_EQ(Visible(ws), std::vector<std::string>{"Velkmar"}) << "args: " << args;
+  }
+}
+
+TEST(ProgramStart, StartupSwitchShowsNoWindow) {
+  std::string folder = MakeTempFolder("Velkmar start");
+  Program p(folder, "/startup");
+  auto ws = p.WaitForWindows(5, false);
+  EXPECT_EQ(Captions(ws), kClientWindows);
+  EXPECT_TRUE(Visible(ws).empty());
+}
+
+TEST(ProgramStart, InstallSwitchBuildsOnlyTheInstallerWindows) {
+  std::string folder = MakeTempFolder("Velkmar start");
+  Program p(folder, "/install");
+  auto ws = p.WaitForWindows(2, true);
+  EXPECT_EQ(Captions(ws), (std::multiset<std::string>{"Velkmar Installer", "Velkmar Installer"}));
+  EXPECT_FALSE(FileExists(folder + "settings.ini"));
+}
+
+TEST(ProgramStart, UninstallEndsAtOnceAndTouchesNothing) {
+  TRegistry reg;
+  reg.SetRootKey(HKEY_LOCAL_MACHINE);
+  ASSERT_TRUE(reg.OpenKey("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", true));
+  reg.WriteString("Velkmar", "left as it was");
+  std::string folder = MakeTempFolder("Velkmar start");
+  Program p(folder, "/uninstall");
+  ASSERT_EQ(WaitForSingleObject(p.pi.hProcess, 10000), WAIT_OBJECT_0);
+  DWORD code = 99;
+  GetExitCodeProcess(p.pi.hProcess, &code);
+  EXPECT_EQ(code, 0u);
+  EXPECT_EQ(reg.ReadString("Velkmar"), "left as it was");
+  EXPECT_FALSE(FileExists(folder + "settings.ini"));
+  reg.DeleteValue("Velkmar");
+}
