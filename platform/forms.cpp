@@ -26,7 +26,11 @@ TForm::TForm(TComponent* AOwner) : TWinControl(AOwner) {
 TForm::~TForm() = default;
 
 void TForm::LoadLayout(const std::string& layoutName) {
-  TLayoutNode root = ParseLayout(LoadLayoutResource(layoutName), layoutName);
+  LoadLayoutText(LoadLayoutResource(layoutName), layoutName);
+}
+
+void TForm::LoadLayoutText(const std::string& text, const std::string& layoutName) {
+  TLayoutNode root = ParseLayout(text, layoutName);
   if (root.ClassName != layoutName)
     throw ELayoutError(layoutName + "(" + std::to_string(root.Line) + "): the layout describes " +
                        root.ClassName);

@@ -24,6 +24,8 @@ public:
   // Builds the window from the stored layout named after the form's class (its resource),
   // lets the form bind its components, then finishes each component's loading.
   void LoadLayout(const std::string& layoutName);
+  // The same from layout text (tests build windows of their own this way).
+  void LoadLayoutText(const std::string& text, const std::string& layoutName);
 
   // Shows the window (OnShow runs before it is on screen); a visible window comes to the front.
   void Show();
@@ -101,6 +103,8 @@ public:
     FinishCreateForm(ref);
   }
   TForm* MainForm() const { return FMainForm; }
+  // Makes a window built without CreateForm the main window when there is none yet.
+  void AdoptMainForm(TForm* form) { if (!FMainForm) FMainForm = form; }
   bool ShowMainForm = true;
 
   // Shows the main window (unless ShowMainForm was cleared) and dispatches messages until

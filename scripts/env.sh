@@ -28,9 +28,16 @@ velkmar_start_wine() {
     wineserver -w
   fi
   wineserver -p   # stays up between the test programs
-  # Start Wine's own services now, so that they do not inherit the output pipe of the first
-  # test program (ctest would wait for them to close it).
-  wine reg query 'HKCU\Software' >/dev/null 2>&1 </dev/null || true
+  # This also starts Wine's own services now, so that they do not inherit the output pipe of
+  # the first test program (ctest would wait for them to close it).
+  # For tests ($1 = tests) the windows are not handed to a window manager: without one, Wine
+  # waits two seconds at every hide for a manager that never answers.
+  local key='HKCU\Software\Wine\X11 Driver'
+  if [ "${1:-}" = tests ]; then
+    wine reg add "$key" /v Managed /d N /f >/dev/null 2>&1 </dev/null || true
+  else
+    wine reg delete "$key" /v Managed /f >/dev/null 2>&1 </dev/null || true
+  fi
 }
 
 velkmar_stop() {
