@@ -124,7 +124,8 @@ HICON TImageList::GetIcon(int index) {
 }
 
 void TImageList::Draw(HDC dc, int x, int y, int index) {
-  if (HICON icon = GetIcon(index)) DrawIconEx(dc, x, y, icon, FWidth, FHeight, 0, nullptr, DI_NORMAL);
+  if (HICON icon = GetIcon(index))
+    DrawIconEx(dc, x, y, icon, FWidth, FHeight, 0, nullptr, DI_NORMAL);
 }
 
 bool TImageList::SetProperty(const std::string& name, const TPropValue& v) {

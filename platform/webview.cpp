@@ -376,7 +376,8 @@ void TEmbeddedWB::DestroyBrowser() {
   }
   if (FOle) {
     IOleInPlaceObject* inplace = nullptr;
-    if (SUCCEEDED(FOle->QueryInterface(IID_IOleInPlaceObject, reinterpret_cast<void**>(&inplace)))) {
+    if (SUCCEEDED(FOle->QueryInterface(IID_IOleInPlaceObject,
+                                       reinterpret_cast<void**>(&inplace)))) {
       inplace->InPlaceDeactivate();
       inplace->Release();
     }
@@ -443,10 +444,12 @@ std::wstring TEmbeddedWB::LocationURL() const {
 
 bool TEmbeddedWB::SetProperty(const std::string& name, const TPropValue& v) {
   if (name == "DownloadOptions") DownloadOptions = SetFromIdents(v, kDownloadOptions);
-  else if (name == "UserInterfaceOptions") UserInterfaceOptions = SetFromIdents(v, kUserInterfaceOptions);
+  else if (name == "UserInterfaceOptions")
+    UserInterfaceOptions = SetFromIdents(v, kUserInterfaceOptions);
   else if (name == "HideScrollBars") HideScrollBars = v.AsBool();
   else if (name == "RightClickMenu") RightClickMenu = SetFromIdents(v, kRightClickMenu);
-  else if (name == "RightClickShortCuts") RightClickShortCuts = SetFromIdents(v, kRightClickShortCuts);
+  else if (name == "RightClickShortCuts")
+    RightClickShortCuts = SetFromIdents(v, kRightClickShortCuts);
   else if (name == "ShortCuts") ShortCuts = SetFromIdents(v, kShortCuts);
   else if (name == "VisualEffects") {
     VisualEffects = SetFromIdents(v, kVisualEffects);

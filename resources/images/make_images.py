@@ -303,8 +303,10 @@ def picture_icon(c, ox, oy, s=16):
     k = s / 16.0
     x0, y0, x1, y1 = ox + 0.5 * k, oy + 2 * k, ox + 15.5 * k, oy + 14 * k
     sky = vertical(BLUE_LIGHT, SKY, y0, y1)
-    hill1 = lambda x, y: ((x - ox - 5 * k) / (6.5 * k)) ** 2 + ((y - oy - 13.5 * k) / (5 * k)) ** 2 <= 1
-    hill2 = lambda x, y: ((x - ox - 12 * k) / (5 * k)) ** 2 + ((y - oy - 14 * k) / (3 * k)) ** 2 <= 1
+    def in_ellipse(cx, cy, rx, ry):
+        return lambda x, y: ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2 <= 1
+    hill1 = in_ellipse(ox + 5 * k, oy + 13.5 * k, 6.5 * k, 5 * k)
+    hill2 = in_ellipse(ox + 12 * k, oy + 14 * k, 5 * k, 3 * k)
     sun = lambda x, y: (x - ox - 11.5 * k) ** 2 + (y - oy - 6 * k) ** 2 <= (1.6 * k) ** 2
 
     def inside(x, y):
