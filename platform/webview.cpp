@@ -321,13 +321,6 @@ void TEmbeddedWB::ApplySoundSetting() {
     fn(FEATURE_DISABLE_NAVIGATION_SOUNDS, SET_FEATURE_ON_PROCESS, TRUE);
 }
 
-void TEmbeddedWB::CreateHandle() {
-  // Making the parent's window first makes the parent create its children's windows, this
-  // one included; a second window would leave the browser behind in the first.
-  if (FParent && !FParent->HandleAllocated()) FParent->Handle();
-  if (!FHandle) TWinControl::CreateHandle();
-}
-
 void TEmbeddedWB::HandleCreated() { CreateBrowser(); }
 
 void TEmbeddedWB::CreateBrowser() {

@@ -58,7 +58,6 @@ public:
   bool SetProperty(const std::string& name, const TPropValue& value) override;
 
 protected:
-  void CreateHandle() override;
   void HandleCreated() override;
   void BoundsChanged() override;
   void PaintWindow(HDC dc) override;
