@@ -596,7 +596,8 @@ def main():
     def tray_strip(c):
         gold_padlock(c, 0, 0)
         copper_padlock(c, 16, 0)
-    keyed_bitmap("il_tray.bmp", 32, 16, tray_strip)
+    # The tray pictures are not masked: they carry the classic face colour as background.
+    keyed_bitmap("il_tray.bmp", 32, 16, tray_strip, fill=(212, 208, 200))
 
     c = Canvas(32, 32)
     main_icon(c)
