@@ -16,10 +16,10 @@ constexpr uint32_t kOpaque = 0xFF000000u;
 constexpr uint32_t kMagenta = 0xFF00FF;
 
 // The first pixel of an image that is not the key colour, scanning from the middle row.
-POINT PicturePixel(const TImageList& list, int index) {
+POINT PicturePixel(const TImageList& list, int index, uint32_t key = kMagenta) {
   for (int y = list.Height() / 2; y < list.Height(); ++y)
     for (int x = 0; x < list.Width(); ++x)
-      if ((list.Pixel(index, x, y) & 0xFFFFFF) != kMagenta) return {x, y};
+      if ((list.Pixel(index, x, y) & 0xFFFFFF) != key) return {x, y};
   return {-1, -1};
 }
 
@@ -27,8 +27,9 @@ TEST(ImageList, CutsTheStripAndKeysTheBottomLeftColour) {
   struct Case {
     const char* resource;
     int count;
+    uint32_t key;  // the strip's background: magenta, or the tray pictures' face colour
   };
-  for (const Case& c : {Case{"IL_MENU", 5}, Case{"IL_TRAY", 2}}) {
+  for (const Case& c : {Case{"IL_MENU", 5, kMagenta}, Case{"IL_TRAY", 2, 0xC8D0D4}}) {
     SCOPED_TRACE(c.resource);
     TImageList list(nullptr);
     EXPECT_EQ(list.Count(), 0);
@@ -40,13 +41,13 @@ TEST(ImageList, CutsTheStripAndKeysTheBottomLeftColour) {
     for (int i = 0; i < c.count; ++i) {
       // Masked (the default): the corners are the key colour and transparent; the picture
       // is opaque.
-      EXPECT_EQ(list.Pixel(i, 0, 15), kMagenta) << i;
-      POINT p = PicturePixel(list, i);
+      EXPECT_EQ(list.Pixel(i, 0, 15), c.key) << i;
+      POINT p = PicturePixel(list, i, c.key);
       ASSERT_GE(p.x, 0) << i;
       EXPECT_EQ(list.Pixel(i, p.x, p.y) & kOpaque, kOpaque) << i;
     }
     list.SetMasked(false);
-    EXPECT_EQ(list.Pixel(0, 0, 15), kMagenta | kOpaque);
+    EXPECT_EQ(list.Pixel(0, 0, 15), c.key | kOpaque);
     // Nothing outside the list.
     for (int bad : {-1, c.count}) {
       EXPECT_EQ(list.GetIcon(bad), nullptr);
@@ -99,7 +100,7 @@ TEST(ImageList, DrawShowsThePictureOverTheBackground) {
     SCOPED_TRACE(masked);
     TImageList list(nullptr);
     list.SetMasked(masked);
-    list.SetBitmap("IL_TRAY");
+    list.SetBitmap("IL_MENU");
     TBitmap surface(40, 20);
     surface.Canvas().Brush().Color = clWhite;
     surface.Canvas().FillRect(Rect(0, 0, 40, 20));

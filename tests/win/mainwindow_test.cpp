@@ -116,7 +116,7 @@ TEST(Autostart, RegistryFollowsTheStartOptionAtEachStart) {
 
 TEST(Autostart, FailedWriteIsShownAndTheWindowIsCreatedAllTheSame) {
   // A value name beyond the registry's limit makes the compatibility write fail.
-  std::string folder = MakeTempFolder("Velkmar test");
+  std::string folder = MakeScratchFolder("Velkmar test");
   ClientApp client({}, folder);
   client.App->ExeNameOverride = folder + std::string(17000, 'x') + ".exe";
   client.CreateClientWindows();
@@ -147,7 +147,7 @@ TEST(SettingsBoxes, WriteTheirOptionsOnlyOnAChange) {
 TEST(SettingsBoxes, ReadOnlyFileShowsTheWriteErrorAndKeepsTheUsersTick) {
   ClientApp client;
   std::string ini = client.Folder + "settings.ini";
-  WriteWholeFile(ini, "[Options]\r\nStartUp=0\r\n");
+  WriteFileBytes(ini, "[Options]\r\nStartUp=0\r\n");
   SetFileAttributesA(ini.c_str(), FILE_ATTRIBUTE_READONLY);
   client.CreateClientWindows();
   SendMessageA(Form2->sCheckBox1->Handle(), BM_CLICK, 0, 0);
@@ -155,7 +155,7 @@ TEST(SettingsBoxes, ReadOnlyFileShowsTheWriteErrorAndKeepsTheUsersTick) {
   EXPECT_EQ(client.Errors[0], "Unable to write to " + ini + ".");
   EXPECT_TRUE(Form2->sCheckBox1->Checked());
   SetFileAttributesA(ini.c_str(), FILE_ATTRIBUTE_NORMAL);
-  EXPECT_EQ(ReadWholeFile(ini), "[Options]\r\nStartUp=0\r\n");
+  EXPECT_EQ(ReadFileBytes(ini), "[Options]\r\nStartUp=0\r\n");
 }
 
 TEST(SettingsFile, JunkAndVeryLongValuesStartNormally) {
@@ -163,13 +163,13 @@ TEST(SettingsFile, JunkAndVeryLongValuesStartNormally) {
   ClientApp client;
   std::string junk = "\x01\x02[[[=\r\n[Options]\r\nStartUp=yes please\r\nemail=" + std::string(5000, 'e') +
                      "\r\n\xff\xfe garbage \x7f\r\n";
-  WriteWholeFile(client.Folder + "settings.ini", junk);
+  WriteFileBytes(client.Folder + "settings.ini", junk);
   client.CreateClientWindows();
   EXPECT_TRUE(client.Errors.empty());
   // A word counts as the default (on), so the Run value is written.
   EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE, kRun, "Velkmar"), "\"" + client.ExeName + "\" /startup");
   EXPECT_EQ(SettingsFile->ReadString("Options", "email", "").size(), 2047u);
-  EXPECT_EQ(ReadWholeFile(client.Folder + "settings.ini"), junk);  // nothing rewritten
+  EXPECT_EQ(ReadFileBytes(client.Folder + "settings.ini"), junk);  // nothing rewritten
   DeleteRunValue();
 }
 
@@ -193,7 +193,7 @@ TEST(AccountSheet, RegisteredLookMovesTheSheetAndSelectsTheFirstTab) {
 
 TEST(Links, FollowTheServiceHostSetting) {
   ClientApp client;
-  WriteWholeFile(client.Folder + "settings.ini", "[Service]\r\nHost=127.0.0.1:8080\r\n");
+  WriteFileBytes(client.Folder + "settings.ini", "[Service]\r\nHost=127.0.0.1:8080\r\n");
   client.CreateClientWindows();
   EXPECT_EQ(Form2->sWebLabel1->URL, "http://127.0.0.1:8080/");
   EXPECT_EQ(Form2->sWebLabel3->URL, "http://127.0.0.1:8080/faq.html");

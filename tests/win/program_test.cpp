@@ -92,7 +92,7 @@ const std::multiset<std::string> kClientWindows = {"Velkmar", "Velkmar Login", "
 
 TEST(ProgramStart, AnyFirstArgumentButTheSwitchesStartsTheClient) {
   for (const char* args : {"", "/INSTALL", "-install", "install", "/install2", "something /install"}) {
-    std::string folder = MakeTempFolder("Velkmar start");
+    std::string folder = MakeScratchFolder("Velkmar start");
     Program p(folder, args);
     auto ws = p.WaitForWindows(5, true);
     EXPECT_EQ(Captions(ws), kClientWindows) << "args: " << args;
@@ -101,7 +101,7 @@ TEST(ProgramStart, AnyFirstArgumentButTheSwitchesStartsTheClient) {
 }
 
 TEST(ProgramStart, StartupSwitchShowsNoWindow) {
-  std::string folder = MakeTempFolder("Velkmar start");
+  std::string folder = MakeScratchFolder("Velkmar start");
   Program p(folder, "/startup");
   auto ws = p.WaitForWindows(5, false);
   EXPECT_EQ(Captions(ws), kClientWindows);
@@ -109,7 +109,7 @@ TEST(ProgramStart, StartupSwitchShowsNoWindow) {
 }
 
 TEST(ProgramStart, InstallSwitchBuildsOnlyTheInstallerWindows) {
-  std::string folder = MakeTempFolder("Velkmar start");
+  std::string folder = MakeScratchFolder("Velkmar start");
   Program p(folder, "/install");
   auto ws = p.WaitForWindows(2, true);
   EXPECT_EQ(Captions(ws), (std::multiset<std::string>{"Velkmar Installer", "Velkmar Installer"}));
@@ -121,7 +121,7 @@ TEST(ProgramStart, UninstallEndsAtOnceAndTouchesNothing) {
   reg.SetRootKey(HKEY_LOCAL_MACHINE);
   ASSERT_TRUE(reg.OpenKey("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", true));
   reg.WriteString("Velkmar", "left as it was");
-  std::string folder = MakeTempFolder("Velkmar start");
+  std::string folder = MakeScratchFolder("Velkmar start");
   Program p(folder, "/uninstall");
   ASSERT_EQ(WaitForSingleObject(p.pi.hProcess, 10000), WAIT_OBJECT_0);
   DWORD code = 99;

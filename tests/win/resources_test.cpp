@@ -23,7 +23,7 @@ std::string VersionString(const std::vector<char>& block, const char* name) {
 } // namespace
 
 TEST(Executable, Is32BitGuiAndImportsOnlySystemLibraries) {
-  std::string image = ReadWholeFile(kExe);
+  std::string image = ReadFileBytes(kExe);
   ASSERT_GT(image.size(), 4096u);
   auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(image.data());
   auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(image.data() + dos->e_lfanew);

@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 TEST(RememberedPassword, StoredProtectedReadInClear) {
-  std::string folder = MakeTempFolder("Velkmar settings");
+  std::string folder = MakeScratchFolder("Velkmar settings");
   TIniFile ini(folder + "settings.ini");
   WriteRememberedPassword(ini, "s3cret pass");
   std::string stored = ini.ReadString("Options", "pwd", "");
   EXPECT_EQ(stored.find("s3cret"), std::string::npos);
-  EXPECT_EQ(ReadWholeFile(folder + "settings.ini").find("s3cret"), std::string::npos);
+  EXPECT_EQ(ReadFileBytes(folder + "settings.ini").find("s3cret"), std::string::npos);
   EXPECT_EQ(ReadRememberedPassword(ini), "s3cret pass");
 
   WriteRememberedPassword(ini, "");  // not remembered: the key stays, empty

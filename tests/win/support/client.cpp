@@ -10,71 +10,9 @@
 #include "main/ProgramMain.h"
 
 #include <windows.h>
-#include <fstream>
-#include <sstream>
-
-namespace {
-
-
-void RemoveTree(const std::string& folder) {
-  WIN32_FIND_DATAA fd;
-  HANDLE h = FindFirstFileA((folder + "*").c_str(), &fd);
-  if (h != INVALID_HANDLE_VALUE) {
-    do {
-      std::string n = fd.cFileName;
-      if (n == "." || n == "..") continue;
-      std::string p = folder + n;
-      SetFileAttributesA(p.c_str(), FILE_ATTRIBUTE_NORMAL);
-      if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(p + "\\");
-      else DeleteFileA(p.c_str());
-    } while (FindNextFileA(h, &fd));
-    FindClose(h);
-  }
-  RemoveDirectoryA(folder.c_str());
-}
-
-// The folders made by the test program, removed when it ends.
-struct Cleanup {
-  std::vector<std::string> folders;
-  ~Cleanup() {
-    for (const auto& f : folders) RemoveTree(f);
-  }
-} cleanup;
-
-} // namespace
-
-std::string MakeTempFolder(const std::string& prefix) {
-  char tmp[MAX_PATH];
-  GetTempPathA(sizeof tmp, tmp);
-  static int n = 0;
-  for (;;) {
-    std::string f = std::string(tmp) + prefix + " " + std::to_string(GetCurrentProcessId()) + "-" +
-                    std::to_string(++n) + "\\";
-    if (CreateDirectoryA(f.c_str(), nullptr)) {
-      cleanup.folders.push_back(f);
-      return f;
-    }
-  }
-}
-
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteWholeFile(const std::string& path, const std::string& data) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << data;
-}
-
-bool FileExists(const std::string& path) {
-  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
 
 ClientApp::ClientApp(std::vector<std::string> params, std::string folder) {
-  Folder = folder.empty() ? MakeTempFolder("Velkmar test") : folder;
+  Folder = folder.empty() ? MakeScratchFolder("Velkmar test") : folder;
   CreateDirectoryA((Folder + "OpenVPN").c_str(), nullptr);
   ExeName = Folder + "Velkmar.exe";
   App = std::make_unique<TApplication>();

@@ -3,18 +3,12 @@
 // instead of shown.
 #pragma once
 #include "platform/forms.h"
+#include "tests/win/support/files.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
-// A fresh folder under the temp folder, ending with a backslash; removed with its files at the
-// end of the test program.
-std::string MakeTempFolder(const std::string& prefix);
-
-std::string ReadWholeFile(const std::string& path);
-void WriteWholeFile(const std::string& path, const std::string& data);
-bool FileExists(const std::string& path);
 
 class ClientApp {
 public:

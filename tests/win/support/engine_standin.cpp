@@ -2,58 +2,12 @@
 
 #include <windows.h>
 
-#include <cstdio>
 #include <stdexcept>
 
 #include "platform/text.h"
 
 std::string StandInEnginePath() {
   return vk::ReplaceAll(VELKMAR_TEST_BINARY_DIR "/fixtures/openvpn.exe", '/', "\\");
-}
-
-namespace {
-
-void RemoveTree(const std::string& folder) {  // folder ends with a backslash
-  WIN32_FIND_DATAA fd;
-  HANDLE h = FindFirstFileA((folder + "*").c_str(), &fd);
-  if (h != INVALID_HANDLE_VALUE) {
-    do {
-      std::string name = fd.cFileName;
-      if (name == "." || name == "..") continue;
-      if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(folder + name + "\\");
-      else DeleteFileA((folder + name).c_str());
-    } while (FindNextFileA(h, &fd));
-    FindClose(h);
-  }
-  RemoveDirectoryA(folder.c_str());
-}
-
-// The scratch folders go when the test program ends.
-struct ScratchFolders {
-  std::vector<std::string> folders;
-  ~ScratchFolders() {
-    for (const auto& f : folders) RemoveTree(f);
-  }
-};
-ScratchFolders gScratch;
-
-} // namespace
-
-std::string MakeScratchFolder(const std::string& prefix) {
-  static int counter = 0;
-  char temp[MAX_PATH] = "";
-  GetTempPathA(sizeof temp, temp);
-  for (;;) {
-    std::string folder = vk::IncludeTrailingBackslash(temp) + prefix + " " +
-                         std::to_string(GetCurrentProcessId()) + " " + std::to_string(++counter) +
-                         "\\";
-    if (CreateDirectoryA(folder.c_str(), nullptr)) {
-      gScratch.folders.push_back(folder);
-      return folder;
-    }
-    if (GetLastError() != ERROR_ALREADY_EXISTS)
-      throw std::runtime_error("cannot create the scratch folder " + folder);
-  }
 }
 
 void InstallStandInEngine(const std::string& programFolder) {
@@ -93,22 +47,4 @@ EngineRecord ReadEngineRecord(const std::string& recordPath) {
     else if (key == "cwd") r.cwd = value;
   }
   return r;
-}
-
-std::string ReadFileBytes(const std::string& path) {
-  std::string out;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) throw std::runtime_error("cannot read " + path);
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-  std::fclose(f);
-  return out;
-}
-
-void WriteFileBytes(const std::string& path, const std::string& bytes) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) throw std::runtime_error("cannot write " + path);
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
 }

@@ -4,12 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/win/support/files.h"
+
 // Full Windows path of the built stand-in (fixtures\openvpn.exe in the build folder).
 std::string StandInEnginePath();
-
-// A new empty folder under the temporary folder whose name holds blanks, ending in a backslash;
-// removed with its files when the program ends.
-std::string MakeScratchFolder(const std::string& prefix);
 
 // Copies the stand-in to `programFolder` + "OpenVPN\openvpn.exe" (folders made as needed).
 void InstallStandInEngine(const std::string& programFolder);
@@ -30,5 +28,3 @@ struct EngineRecord {
 };
 EngineRecord ReadEngineRecord(const std::string& recordPath);
 
-std::string ReadFileBytes(const std::string& path);
-void WriteFileBytes(const std::string& path, const std::string& bytes);
