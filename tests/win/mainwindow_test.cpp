@@ -201,3 +201,25 @@ TEST(Links, FollowTheServiceHostSetting) {
   EXPECT_EQ(Form1->sWebLabel1->URL, "http://127.0.0.1:8080/register.html");
   EXPECT_EQ(Form1->sWebLabel2->URL, "http://127.0.0.1:8080/forgot.html");
 }
+
+TEST(MainWindow, CaptionTitleButtonAnswersALeftPress) {
+  ClientApp client;
+  client.CreateClientWindows();
+  Form2->Show();
+  ASSERT_EQ(Form2->sSkinProvider1->TitleButtons.size(), 1u);
+  int presses = 0;
+  Form2->sSkinProvider1->TitleButtons[0]->OnMouseDown = [&](TObject*, TMouseButton b, TShiftState, int, int) {
+    EXPECT_EQ(b, mbLeft);
+    ++presses;
+  };
+  RECT wr, b = Form2->sSkinProvider1->TitleButtonRect(0);
+  GetWindowRect(Form2->Handle(), &wr);
+  LPARAM at = MAKELPARAM(wr.left + (b.left + b.right) / 2, wr.top + (b.top + b.bottom) / 2);
+  EXPECT_EQ(SendMessageA(Form2->Handle(), WM_NCHITTEST, 0, at), HTBORDER);
+  SendMessageA(Form2->Handle(), WM_NCLBUTTONDOWN, HTBORDER, at);
+  EXPECT_EQ(presses, 1);
+  // Elsewhere on the caption the window behaves as usual.
+  LPARAM caption = MAKELPARAM(wr.left + 60, wr.top + (b.top + b.bottom) / 2);
+  EXPECT_EQ(SendMessageA(Form2->Handle(), WM_NCHITTEST, 0, caption), HTCAPTION);
+  Form2->Hide();
+}
