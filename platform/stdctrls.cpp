@@ -215,8 +215,12 @@ void TsSpeedButton::CreateParams(TCreateParams& p) {
   p.ExStyle = 0;
 }
 
-void TsSpeedButton::HandleCreated() {
-  if (ShowHint && !Hint.empty()) {
+void TsSpeedButton::HandleCreated() { UpdateTip(); }
+
+// The tooltip that shows the hint. A layout sets ShowHint and Hint after the button's window
+// exists, so this runs again as each of them is applied.
+void TsSpeedButton::UpdateTip() {
+  if (FHandle && !FTip && ShowHint && !Hint.empty()) {
     FTip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0,
                            0, 0, FHandle, nullptr, GetModuleHandleA(nullptr), nullptr);
     TOOLINFOA ti{};
@@ -285,7 +289,10 @@ bool TsSpeedButton::SetProperty(const std::string& name, const TPropValue& v) {
   else if (name == "Glyph") SetGlyph(v.AsString());
   else if (name == "Margin") Margin = static_cast<int>(v.AsInt());
   else if (name == "Spacing") Spacing = static_cast<int>(v.AsInt());
-  else return TWinControl::SetProperty(name, v);
+  else if (name == "Hint" || name == "ShowHint") {
+    TWinControl::SetProperty(name, v);
+    UpdateTip();
+  } else return TWinControl::SetProperty(name, v);
   return true;
 }
 

@@ -79,6 +79,7 @@ protected:
   void HandleCreated() override;
 
 private:
+  void UpdateTip();
   bool FGrayed = false;
   HBITMAP FGlyph = nullptr;      // 32-bit, transparent where the picture is magenta
   HBITMAP FGrayGlyph = nullptr;
