@@ -649,8 +649,15 @@ void TsPageControl::SetBounds(int left, int top, int width, int height) {
 void TsPageControl::Loaded() { LayoutPages(); }
 
 bool TsPageControl::SetProperty(const std::string& name, const TPropValue& v) {
-  if (name == "MultiLine") MultiLine = v.AsBool();
-  else if (name == "ActivePage") {
+  if (name == "MultiLine") {
+    MultiLine = v.AsBool();
+    // A layout sets this after the tab control's window exists.
+    if (FHandle) {
+      LONG s = GetWindowLongA(FHandle, GWL_STYLE);
+      SetWindowLongA(FHandle, GWL_STYLE, MultiLine ? (s | TCS_MULTILINE) : (s & ~TCS_MULTILINE));
+      LayoutPages();
+    }
+  } else if (name == "ActivePage") {
     const std::string& id = v.AsIdent();
     for (TsTabSheet* p : FPages)
       if (p->Name == id) FActive = p;

@@ -93,3 +93,16 @@ TEST(Controls, SpeedButtonShowsTheHintItsLayoutGives) {
   // A hint without ShowHint stays unshown.
   EXPECT_EQ(TipOf(f->Get<TsSpeedButton>("plain")->Handle()), nullptr);
 }
+
+TEST(Controls, MultiLinePageControlPutsTabsThatDoNotFitOnMoreRows) {
+  ClientApp client;
+  TControlsForm* f = MakeForm(client.App.get());
+  auto* pages = f->Get<TsPageControl>("pages");
+  EXPECT_GT(SendMessageA(pages->Handle(), TCM_GETROWCOUNT, 0, 0), 1);
+  // The active sheet starts below every row of tabs.
+  RECT last{};
+  SendMessageA(pages->Handle(), TCM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&last));
+  RECT first{};
+  SendMessageA(pages->Handle(), TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
+  EXPECT_GE(pages->ActivePage()->Top(), std::max(first.bottom, last.bottom));
+}
