@@ -565,6 +565,13 @@ TsPageControl::TsPageControl(TComponent* AOwner) : TWinControl(AOwner) {
   FHeight = 193;
 }
 
+TsPageControl::~TsPageControl() {
+  // Sheets that outlive the page control (owned elsewhere) no longer belong to it.
+  for (TsTabSheet* p : FPages) p->FPageControl = nullptr;
+  FPages.clear();
+  FActive = nullptr;
+}
+
 void TsPageControl::CreateParams(TCreateParams& p) {
   p.ClassName = WC_TABCONTROLA;
   p.Style = WS_CHILD | WS_TABSTOP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | (MultiLine ? TCS_MULTILINE : 0);

@@ -174,6 +174,7 @@ private:
 class TsPageControl : public TWinControl {
 public:
   explicit TsPageControl(TComponent* AOwner);
+  ~TsPageControl() override;
   int PageCount() const { return static_cast<int>(FPages.size()); }
   TsTabSheet* Pages(int index) const { return FPages.at(index); }
   TsTabSheet* ActivePage() const { return FActive; }

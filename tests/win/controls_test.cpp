@@ -106,3 +106,23 @@ TEST(Controls, MultiLinePageControlPutsTabsThatDoNotFitOnMoreRows) {
   SendMessageA(pages->Handle(), TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
   EXPECT_GE(pages->ActivePage()->Top(), std::max(first.bottom, last.bottom));
 }
+
+TEST(Controls, SheetsOutlivingTheirPageControlAreLeftWithoutIt) {
+  ClientApp client;
+  TControlsForm* f = MakeForm(client.App.get());
+  // Sheets of another owner than their page control: the page control goes first.
+  auto* pages = new TsPageControl(f);
+  pages->SetParent(f);
+  auto* a = new TsTabSheet(client.App.get());
+  auto* b = new TsTabSheet(client.App.get());
+  pages->AdoptChild(a);
+  pages->AdoptChild(b);
+  ASSERT_EQ(b->PageIndex(), 1);
+  delete pages;
+  EXPECT_EQ(a->PageControl(), nullptr);
+  EXPECT_EQ(a->Parent(), nullptr);
+  EXPECT_EQ(b->PageIndex(), -1);
+  b->SetPageIndex(0);  // no page control: nothing to move
+  delete a;
+  delete b;
+}
