@@ -46,6 +46,9 @@ struct TDosCommand::Run {
   Handle stopEvent;
   Handle readEvent;
   TNewLineEvent onNewLine;
+  // The reading thread's id, set by that thread before it reads anything, so that a stop asked
+  // from OnNewLine is recognised even before the thread object has been stored in FReader.
+  std::atomic<DWORD> readerThread{0};
   bool collect = false;  // an output-lines target was set when the run started
   DWORD maxAfterBeginningMs = 0;
   DWORD maxAfterLastOutputMs = 0;
@@ -168,7 +171,10 @@ void TDosCommand::Execute() {
   FRun = std::move(run);
   Run* r = FRun.get();
   try {
-    FReader = std::thread([this, r] { ReadOutput(*r); });
+    FReader = std::thread([this, r] {
+      r->readerThread = GetCurrentThreadId();
+      ReadOutput(*r);
+    });
   } catch (...) {
     TerminateProcess(r->process.get(), 0);
     FRun.reset();
@@ -382,7 +388,7 @@ void TDosCommand::AddToTarget(const Item& item) {
 }
 
 void TDosCommand::EndRun(bool deliverRest) {
-  if (FRun && FReader.get_id() == std::this_thread::get_id()) {
+  if (FRun && FRun->readerThread.load() == GetCurrentThreadId()) {
     // Asked from OnNewLine: the reading thread ends the run once the handler has returned.
     SetEvent(FRun->stopEvent.get());
     return;
