@@ -292,8 +292,6 @@ void TWinControl::Invalidate() {
   if (FHandle) InvalidateRect(FHandle, nullptr, TRUE);
 }
 
-bool TWinControl::Focused() const { return FHandle && GetFocus() == FHandle; }
-void TWinControl::SetFocus() { ::SetFocus(Handle()); }
 
 void TWinControl::InsertControl(TControl* c) {
   if (std::find(FControls.begin(), FControls.end(), c) == FControls.end()) FControls.push_back(c);

@@ -145,8 +145,6 @@ public:
   void FontChanged() override;
   void Invalidate() override;
   bool IsWindowed() const override { return true; }
-  bool Focused() const;
-  void SetFocus();
 
   const std::vector<TControl*>& Controls() const { return FControls; }
   void InsertControl(TControl* c);

@@ -23,8 +23,6 @@ TForm::TForm(TComponent* AOwner) : TWinControl(AOwner) {
   FFont.Color = clWindowText;
 }
 
-TForm::~TForm() = default;
-
 void TForm::LoadLayout(const std::string& layoutName) {
   LoadLayoutText(LoadLayoutResource(layoutName), layoutName);
 }
@@ -195,8 +193,6 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       break;
-    case WM_ACTIVATEAPP:
-      break;
     default:
       if (msg >= WM_APP) {
         bool handled = false;
@@ -323,7 +319,6 @@ void TApplication::Minimize() {
 
 void TApplication::Restore() {
   if (FMainForm && IsIconic(FMainForm->Handle())) ShowWindow(FMainForm->Handle(), SW_RESTORE);
-  if (OnRestore) OnRestore(this);
 }
 
 HWND TApplication::Handle() const {

@@ -19,7 +19,6 @@ using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 class TForm : public TWinControl {
 public:
   explicit TForm(TComponent* AOwner);
-  ~TForm() override;
 
   // Builds the window from the stored layout named after the form's class (its resource),
   // lets the form bind its components, then finishes each component's loading.
@@ -131,7 +130,6 @@ public:
   void Minimize();
   void Restore();
   TNotifyEvent OnMinimize;
-  TNotifyEvent OnRestore;
 
   // The window other windows and shell calls use as their owner (the main window's).
   HWND Handle() const;

@@ -50,10 +50,6 @@ void RegisterComponentClass(const std::string& className, TComponentFactory fact
   Registry()[className] = factory;
 }
 
-bool IsComponentClassRegistered(const std::string& className) {
-  return Registry().count(className) != 0;
-}
-
 std::string LoadLayoutResource(const std::string& layoutName) {
   HMODULE module = GetModuleHandleA(nullptr);
   HRSRC res = FindResourceA(module, layoutName.c_str(), RT_RCDATA);

@@ -33,7 +33,6 @@ void RegisterComponentClass(const std::string& className, TComponentFactory fact
 template <class T> void RegisterComponentClass(const std::string& className) {
   RegisterComponentClass(className, [](TComponent* owner) -> TComponent* { return new T(owner); });
 }
-bool IsComponentClassRegistered(const std::string& className);
 
 // The text of a layout stored in the running executable's resources (RCDATA named after it).
 std::string LoadLayoutResource(const std::string& layoutName);
