@@ -70,6 +70,19 @@ foreach(src IN LISTS WIN_TESTS)
     ENVIRONMENT "WINEPREFIX=${VELKMAR_WINEPREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree=")
 endforeach()
 
+# The start-up benchmark's yardstick, a bare window, and a timed build of the program that marks
+# its start-up phases (built on demand by scripts/bench-startup; nothing of it ships).
+add_executable(bench_bare_window WIN32 ${CMAKE_SOURCE_DIR}/bench/bare/window.cpp)
+target_link_options(bench_bare_window PRIVATE ${STATIC_RUNTIME})
+add_library(velkmar_core_phases STATIC EXCLUDE_FROM_ALL ${VELKMAR_PORTABLE_SOURCES}
+            ${VELKMAR_WIN_SOURCES})
+target_include_directories(velkmar_core_phases PUBLIC ${CMAKE_SOURCE_DIR})
+target_compile_definitions(velkmar_core_phases PUBLIC VELKMAR_PHASES)
+target_link_libraries(velkmar_core_phases PUBLIC ${VELKMAR_WIN_LIBS})
+target_link_options(velkmar_core_phases PUBLIC ${STATIC_RUNTIME})
+add_executable(Velkmar_phases WIN32 EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/main/WinMain.cpp ${VELKMAR_RC})
+target_link_libraries(Velkmar_phases PRIVATE velkmar_core_phases)
+
 # Benchmarks (run by hand, see the README): bench/*.cpp, one executable each.
 file(GLOB BENCHES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
 foreach(src IN LISTS BENCHES)
@@ -78,6 +91,8 @@ foreach(src IN LISTS BENCHES)
   target_link_libraries(bench_${name} PRIVATE velkmar_testsupport)
   add_dependencies(bench_${name} ${FIXTURE_TARGETS})
 endforeach()
+target_link_libraries(bench_startup PRIVATE psapi)
+add_dependencies(bench_startup Velkmar bench_bare_window)
 
 # Test programs that write the machine's autostart value must not run at the same time.
 foreach(t win.mainwindow_test win.program_test)
