@@ -6,7 +6,7 @@
 // start-up are timed too: the median time from process creation to each mark.
 //
 // Run by hand through scripts/bench-startup (same Wine settings as the tests):
-//   bench_startup.exe [pairs, 15]
+//   bench_startup.exe [pairs, 15] [program, Velkmar.exe] [yardstick, the bare window]
 #include "tests/win/support/files.h"
 
 #include <windows.h>
@@ -214,8 +214,8 @@ void TimePhases(const std::string& folder, int runs) {
 int main(int argc, char** argv) {
   int pairs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
   std::string folder = PrepareFolder();
-  std::string velkmar = folder + "Velkmar.exe";
-  std::string bare = kBuildDir + "bench_bare_window.exe";
+  std::string velkmar = argc > 2 ? argv[2] : folder + "Velkmar.exe";
+  std::string bare = argc > 3 ? argv[3] : kBuildDir + "bench_bare_window.exe";
 
   std::vector<double> tA, tB, mA, mB, tRatio, mRatio;
   for (int i = 0; i < pairs + 1; ++i) {  // the first pair warms up
@@ -234,14 +234,14 @@ int main(int argc, char** argv) {
   std::printf("Start-up to the main window painted with its children, %d pairs, "
               "median [min .. max]\n", pairs);
   std::printf(" wall time, ms\n");
-  PrintRow("Velkmar.exe", tA, 1000, "%6.1f");
+  PrintRow("program", tA, 1000, "%6.1f");
   PrintRow("bare window", tB, 1000, "%6.1f");
   PrintRow("ratio, pair by pair", tRatio, 1, "%6.2f");
   std::printf(" peak working set, MiB\n");
-  PrintRow("Velkmar.exe", mA, 1, "%6.1f");
+  PrintRow("program", mA, 1, "%6.1f");
   PrintRow("bare window", mB, 1, "%6.1f");
   PrintRow("ratio, pair by pair", mRatio, 1, "%6.2f");
-  std::printf(" Velkmar.exe: %lld bytes\n", FileSize(velkmar));
-  TimePhases(folder, pairs);
+  std::printf(" program: %s, %lld bytes\n", velkmar.c_str(), FileSize(velkmar));
+  if (argc <= 2) TimePhases(folder, pairs);
   return 0;
 }

@@ -28,6 +28,8 @@ set_source_files_properties(${VELKMAR_RC} PROPERTIES OBJECT_DEPENDS "${VELKMAR_R
 
 add_executable(Velkmar WIN32 ${CMAKE_SOURCE_DIR}/main/WinMain.cpp ${VELKMAR_RC})
 target_link_libraries(Velkmar PRIVATE velkmar_core)
+# The shipped executable carries no symbols or debug data.
+target_link_options(Velkmar PRIVATE -s)
 
 # The program folder the demo and the black-box tests start from: the executable and the pages.
 set(VELKMAR_PAGES ${CMAKE_SOURCE_DIR}/resources/pages)

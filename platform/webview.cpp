@@ -73,6 +73,9 @@ const TNames kRightClickMenu = {
 };
 constexpr unsigned kUnknownMenuBit = 1u << 6;
 
+// Posted by the view to itself: make the browser now that the window thread is free.
+constexpr UINT kMakeBrowser = WM_USER + 1;
+
 const TNames kRightClickShortCuts = {
     {"rcsBack", 1u << 0},           {"rcsForward", 1u << 1},
     {"rcsSaveBackground", 1u << 2}, {"rcsSetAsBackground", 1u << 3},
@@ -292,7 +295,15 @@ TEmbeddedWB::TEmbeddedWB(TComponent* AOwner) : TWinControl(AOwner) {
 
 TEmbeddedWB::~TEmbeddedWB() { DestroyBrowser(); }
 
-IOleClientSite* TEmbeddedWB::ClientSite() const { return FSite; }
+IOleClientSite* TEmbeddedWB::ClientSite() const {
+  const_cast<TEmbeddedWB*>(this)->EnsureBrowser();
+  return FSite;
+}
+
+IWebBrowser2* TEmbeddedWB::Browser() const {
+  const_cast<TEmbeddedWB*>(this)->EnsureBrowser();
+  return FBrowser;
+}
 
 unsigned TEmbeddedWB::DownloadControlFlags() const {
   // Script errors never raise a box of the browser's own.
@@ -321,7 +332,16 @@ void TEmbeddedWB::ApplySoundSetting() {
     fn(FEATURE_DISABLE_NAVIGATION_SOUNDS, SET_FEATURE_ON_PROCESS, TRUE);
 }
 
-void TEmbeddedWB::HandleCreated() { CreateBrowser(); }
+void TEmbeddedWB::EnsureBrowser() {
+  if (FTriedCreate) return;
+  Handle();  // the browser is placed in the view's window
+  CreateBrowser();
+  if (FNavigatePending) {
+    FNavigatePending = false;
+    --FNavigateCount;  // the recorded navigation, carried out now
+    Navigate(FLastUrl);
+  }
+}
 
 void TEmbeddedWB::CreateBrowser() {
   if (FTriedCreate) return;
@@ -400,6 +420,11 @@ void TEmbeddedWB::BoundsChanged() {
 void TEmbeddedWB::PaintWindow(HDC dc) {}
 
 LRESULT TEmbeddedWB::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == kMakeBrowser) {
+    FCreatePosted = false;
+    Application->Dispatch([this] { EnsureBrowser(); });
+    return 0;
+  }
   if (msg == WM_SIZE) BoundsChanged();
   return TWinControl::WndProc(msg, wParam, lParam);
 }
@@ -407,6 +432,12 @@ LRESULT TEmbeddedWB::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 void TEmbeddedWB::Navigate(const std::wstring& url) {
   FLastUrl = url;
   ++FNavigateCount;
+  if (!FTriedCreate) {
+    FNavigatePending = true;
+    if (!FCreatePosted) FCreatePosted = PostMessageA(Handle(), kMakeBrowser, 0, 0) != FALSE;
+    if (!FCreatePosted) EnsureBrowser();
+    return;
+  }
   if (!FBrowser) return;
   BSTR b = SysAllocStringLen(url.data(), static_cast<UINT>(url.size()));
   VARIANT empty;
@@ -416,6 +447,7 @@ void TEmbeddedWB::Navigate(const std::wstring& url) {
 }
 
 void TEmbeddedWB::Refresh2(int level) {
+  EnsureBrowser();
   ++FRefreshCount;
   FLastRefreshLevel = level;
   if (!FBrowser) return;
@@ -427,7 +459,7 @@ void TEmbeddedWB::Refresh2(int level) {
 }
 
 std::wstring TEmbeddedWB::LocationURL() const {
-  if (!FBrowser) return L"";
+  if (!Browser()) return L"";
   BSTR b = nullptr;
   std::wstring out;
   if (SUCCEEDED(FBrowser->get_LocationURL(&b)) && b) out.assign(b, SysStringLen(b));
