@@ -1,5 +1,6 @@
 #include "client/main2.h"
 
+#include "client/info.h"
 #include "client/service.h"
 #include "controls/viArrow.h"
 #include "platform/doscommand.h"
@@ -150,4 +151,15 @@ void TForm2::ShowRegisteredLook(const std::string& email) {
   sLabel5->SetCaption("Velkmar is registered to the following E-mail Address:\n\r\n\rE-mail: " + email);
   sTabSheet1->SetPageIndex(1);
   sPageControl1->SetTabIndex(0);
+}
+
+void TForm2::ShowNotice(int id, const std::string& caption, const std::string& text) {
+  Application->ProcessMessages();
+  if (SettingsFile->ReadInteger("Info", "x" + std::to_string(id), 0) != 0) return;
+  Form4->sLabel1->SetCaption(text);
+  Form4->SetCaption(caption);
+  Form4->sCheckBox1->SetChecked(false);
+  Form4->sCheckBox1->Tag = id;
+  Form4->Show();
+  Application->ProcessMessages();
 }

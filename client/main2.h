@@ -102,6 +102,11 @@ public:
   // The account sheet's look once an e-mail address is registered.
   void ShowRegisteredLook(const std::string& email);
 
+  // Shows a notice in the notice window unless its don't-show-again flag (Info/x<id>) is set;
+  // a switched-off notice leaves the notice window as it is. Lets waiting messages be handled
+  // before and, when the notice is shown, after showing it.
+  void ShowNotice(int id, const std::string& caption, const std::string& text);
+
 protected:
   void BindComponents() override;
 };

@@ -8,11 +8,11 @@ public:
   TsLabel* sLabel1;
   TsButton* sButton1;
 
+  // "OK": hides the window; shown modally, that ends the modal showing.
+  void sButton1Click(TObject* Sender);
+
 protected:
-  void BindComponents() override {
-    sLabel1 = Get<TsLabel>("sLabel1");
-    sButton1 = Get<TsButton>("sButton1");
-  }
+  void BindComponents() override;
 };
 
 extern TForm5* Form5;

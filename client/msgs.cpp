@@ -1,0 +1,13 @@
+#include "client/msgs.h"
+
+TForm5* Form5 = nullptr;
+
+void TForm5::BindComponents() {
+  sLabel1 = Get<TsLabel>("sLabel1");
+  sButton1 = Get<TsButton>("sButton1");
+  sButton1->OnClick = [this](TObject* s) { sButton1Click(s); };
+}
+
+void TForm5::sButton1Click(TObject* Sender) {
+  Close();
+}
