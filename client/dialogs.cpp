@@ -8,8 +8,3 @@
 TForm4* Form4 = nullptr;
 TForm5* Form5 = nullptr;
 TForm6* Form6 = nullptr;
-
-void TForm6::BindComponents() {
-  MarqueeBar1 = Get<TMarqueeBar>("MarqueeBar1");
-  sLabel1 = Get<TsLabel>("sLabel1");
-}
