@@ -8,10 +8,6 @@
 TForm4* Form4 = nullptr;
 
 void TForm4::BindComponents() {
-  sGroupBox1 = Get<TsGroupBox>("sGroupBox1");
-  sLabel1 = Get<TsLabel>("sLabel1");
-  sCheckBox1 = Get<TsCheckBox>("sCheckBox1");
-  sButton1 = Get<TsButton>("sButton1");
   sButton1->OnClick = [this](TObject* s) { sButton1Click(s); };
 }
 

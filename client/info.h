@@ -5,11 +5,11 @@
 class TForm4 : public TForm {
 public:
   explicit TForm4(TComponent* AOwner) : TForm(AOwner) {}
-  TsGroupBox* sGroupBox1;
-  TsLabel* sLabel1;
+  VK_COMPONENT(TsGroupBox, sGroupBox1);
+  VK_COMPONENT(TsLabel, sLabel1);
   // Its Tag holds the id of the notice on screen.
-  TsCheckBox* sCheckBox1;
-  TsButton* sButton1;
+  VK_COMPONENT(TsCheckBox, sCheckBox1);
+  VK_COMPONENT(TsButton, sButton1);
 
   // "OK": with the box ticked the notice is switched off in the settings file, then the window
   // is hidden. A failed write leaves the window on screen.

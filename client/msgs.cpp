@@ -3,8 +3,6 @@
 TForm5* Form5 = nullptr;
 
 void TForm5::BindComponents() {
-  sLabel1 = Get<TsLabel>("sLabel1");
-  sButton1 = Get<TsButton>("sButton1");
   sButton1->OnClick = [this](TObject* s) { sButton1Click(s); };
 }
 
