@@ -26,6 +26,8 @@ extern TIniFile* SettingsFile;     // settings.ini in ProgramFolder
 extern TStringList* ServerNames;
 extern TStringList* ServerAddresses;
 extern int PendingEventCode;
+// False until the main window's first showing has run to its end.
+extern bool MainShownOnce;
 
 // The folder forms of an executable's path.
 std::string ProgramFolderOf(const std::string& exeName);
@@ -97,6 +99,17 @@ public:
   void sCheckBox1Click(TObject* Sender);
   void sCheckBox2Click(TObject* Sender);
 
+  // Living in the tray, closing, help and the web site.
+  void FormCloseQuery(TObject* Sender, bool& CanClose);
+  void tray1Click(TObject* Sender);
+  void sButton3Click(TObject* Sender);
+  void Exit2Click(TObject* Sender);
+  void Help1Click(TObject* Sender);
+  void sWebLabel2Click(TObject* Sender);
+  void sSkinProvider1TitleButtons0MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift,
+                                            int X, int Y);
+  void VisitWebsite1Click(TObject* Sender);
+
   // Brings the registry in line with the start option, once per start of the client.
   void ApplyAutostart(bool flag);
   // The account sheet's look once an e-mail address is registered.
@@ -104,6 +117,15 @@ public:
 
 protected:
   void BindComponents() override;
+  LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+private:
+  // Opens help.chm from the program folder at its default topic.
+  void OpenHelpFile();
+  // Before the program ends: no engine may outlive it, keeping a tunnel nobody can stop.
+  void StopEngine();
+  // Windows is ending the session: the engine stops, the icon goes and the program ends.
+  void EndSession();
 };
 
 extern TForm2* Form2;
