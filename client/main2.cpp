@@ -1,5 +1,6 @@
 #include "client/main2.h"
 
+#include "client/info.h"
 #include "client/main.h"
 #include "client/service.h"
 #include "controls/viArrow.h"
@@ -51,56 +52,6 @@ TForm2::~TForm2() {
 }
 
 void TForm2::BindComponents() {
-  sGroupBox1 = Get<TsGroupBox>("sGroupBox1");
-  Image1 = Get<TImage>("Image1");
-  Image3 = Get<TImage>("Image3");
-  sLabel4 = Get<TsLabel>("sLabel4");
-  sLabel6 = Get<TsLabel>("sLabel6");
-  sSpeedButton1 = Get<TsSpeedButton>("sSpeedButton1");
-  viArrow1 = Get<TviArrow>("viArrow1");
-  viArrow2 = Get<TviArrow>("viArrow2");
-  viArrowEx1 = Get<TviArrowEx>("viArrowEx1");
-  sLabel1 = Get<TsLabel>("sLabel1");
-  sLabel2 = Get<TsLabel>("sLabel2");
-  sGroupBox2 = Get<TsGroupBox>("sGroupBox2");
-  sLabel3 = Get<TsLabel>("sLabel3");
-  sSpeedButton2 = Get<TsSpeedButton>("sSpeedButton2");
-  sComboBox1 = Get<TsComboBox>("sComboBox1");
-  sButton1 = Get<TsButton>("sButton1");
-  sGroupBox3 = Get<TsGroupBox>("sGroupBox3");
-  sSpeedButton3 = Get<TsSpeedButton>("sSpeedButton3");
-  web1 = Get<TEmbeddedWB>("web1");
-  sPageControl1 = Get<TsPageControl>("sPageControl1");
-  sTabSheet1 = Get<TsTabSheet>("sTabSheet1");
-  sTabSheet2 = Get<TsTabSheet>("sTabSheet2");
-  sTabSheet3 = Get<TsTabSheet>("sTabSheet3");
-  sLabel5 = Get<TsLabel>("sLabel5");
-  sButton3 = Get<TsButton>("sButton3");
-  sCheckBox1 = Get<TsCheckBox>("sCheckBox1");
-  sCheckBox2 = Get<TsCheckBox>("sCheckBox2");
-  Image2 = Get<TImage>("Image2");
-  sWebLabel1 = Get<TsWebLabel>("sWebLabel1");
-  sWebLabel2 = Get<TsWebLabel>("sWebLabel2");
-  sWebLabel3 = Get<TsWebLabel>("sWebLabel3");
-  sWebLabel4 = Get<TsWebLabel>("sWebLabel4");
-  sLabel7 = Get<TsLabel>("sLabel7");
-  sLabel9 = Get<TsLabel>("sLabel9");
-  Memo1 = Get<TMemo>("Memo1");
-  sSkinProvider1 = Get<TsSkinProvider>("sSkinProvider1");
-  sSkinManager1 = Get<TsSkinManager>("sSkinManager1");
-  dos = Get<TDosCommand>("dos");
-  Timer1 = Get<TTimer>("Timer1");
-  ImageList1 = Get<TImageList>("ImageList1");
-  ImageList2 = Get<TImageList>("ImageList2");
-  PopupMenu1 = Get<TPopupMenu>("PopupMenu1");
-  StartProtection1 = Get<TMenuItem>("StartProtection1");
-  Help1 = Get<TMenuItem>("Help1");
-  VisitWebsite1 = Get<TMenuItem>("VisitWebsite1");
-  Exit1 = Get<TMenuItem>("Exit1");
-  Exit2 = Get<TMenuItem>("Exit2");
-  tray1 = Get<TCoolTrayIcon>("tray1");
-  IdAntiFreeze1 = Get<TIdAntiFreeze>("IdAntiFreeze1");
-
   PopupMenu1->SetImages(ImageList1);
   tray1->SetIconList(ImageList2);
   tray1->SetPopupMenu(PopupMenu1);
@@ -168,6 +119,17 @@ void TForm2::ShowRegisteredLook(const std::string& email) {
   sLabel5->SetCaption("Velkmar is registered to the following E-mail Address:\n\r\n\rE-mail: " + email);
   sTabSheet1->SetPageIndex(1);
   sPageControl1->SetTabIndex(0);
+}
+
+void TForm2::ShowNotice(int id, const std::string& caption, const std::string& text) {
+  Application->ProcessMessages();
+  if (SettingsFile->ReadInteger("Info", "x" + std::to_string(id), 0) != 0) return;
+  Form4->sLabel1->SetCaption(text);
+  Form4->SetCaption(caption);
+  Form4->sCheckBox1->SetChecked(false);
+  Form4->sCheckBox1->Tag = id;
+  Form4->Show();
+  Application->ProcessMessages();
 }
 
 // ---- Living in the tray, closing, help and the web site ----
