@@ -1,17 +1,21 @@
 #include "client/main2.h"
 
 #include "client/info.h"
+#include "client/main.h"
 #include "client/service.h"
 #include "controls/viArrow.h"
 #include "platform/doscommand.h"
 #include "platform/inifiles.h"
 #include "platform/menus.h"
 #include "platform/registry.h"
+#include "platform/shell.h"
 #include "platform/text.h"
 #include "platform/timer.h"
 #include "platform/imagelist.h"
 #include "platform/trayicon.h"
 #include "platform/webview.h"
+
+#include <htmlhelp.h>
 
 TForm2* Form2 = nullptr;
 
@@ -22,6 +26,7 @@ TIniFile* SettingsFile = nullptr;
 TStringList* ServerNames = nullptr;
 TStringList* ServerAddresses = nullptr;
 int PendingEventCode = 0;
+bool MainShownOnce = false;
 
 std::string ProgramFolderOf(const std::string& exeName) {
   return vk::IncludeTrailingBackslash(vk::ExtractFilePath(exeName));
@@ -64,6 +69,19 @@ void TForm2::BindComponents() {
     dosNewLine(s, line, type);
   };
   Timer1->OnTimer = [this](TObject* s) { Timer1Timer(s); };
+
+  OnCloseQuery = [this](TObject* s, bool& canClose) { FormCloseQuery(s, canClose); };
+  tray1->OnClick = [this](TObject* s) { tray1Click(s); };
+  sButton3->OnClick = [this](TObject* s) { sButton3Click(s); };
+  Exit2->OnClick = [this](TObject* s) { Exit2Click(s); };
+  Help1->OnClick = [this](TObject* s) { Help1Click(s); };
+  sWebLabel2->OnClick = [this](TObject* s) { sWebLabel2Click(s); };
+  VisitWebsite1->OnClick = [this](TObject* s) { VisitWebsite1Click(s); };
+  if (!sSkinProvider1->TitleButtons.empty())
+    sSkinProvider1->TitleButtons[0]->OnMouseDown = [this](TObject* s, TMouseButton b,
+                                                          TShiftState shift, int x, int y) {
+      sSkinProvider1TitleButtons0MouseDown(s, b, shift, x, y);
+    };
 }
 
 void TForm2::tray1Startup(TObject* Sender, bool& ShowMainForm) {
@@ -122,4 +140,65 @@ void TForm2::ShowNotice(int id, const std::string& caption, const std::string& t
   Form4->sCheckBox1->Tag = id;
   Form4->Show();
   Application->ProcessMessages();
+}
+
+// ---- Living in the tray, closing, help and the web site ----
+
+void TForm2::FormCloseQuery(TObject* Sender, bool& CanClose) {
+  // The close button, Alt+F4 and the system menu's Close only send the window to the tray. A
+  // close request that finds the window already hidden (another program's) ends the program.
+  if (Visible()) {
+    CanClose = false;
+    tray1->HideMainForm();
+    return;
+  }
+  StopEngine();
+}
+
+void TForm2::tray1Click(TObject* Sender) { tray1->ShowMainForm(); }
+
+void TForm2::sButton3Click(TObject* Sender) { Form1->Show(); }
+
+void TForm2::Exit2Click(TObject* Sender) {
+  StopEngine();
+  Application->Terminate();
+}
+
+void TForm2::Help1Click(TObject* Sender) { OpenHelpFile(); }
+
+void TForm2::sWebLabel2Click(TObject* Sender) { OpenHelpFile(); }
+
+void TForm2::sSkinProvider1TitleButtons0MouseDown(TObject* Sender, TMouseButton Button,
+                                                  TShiftState Shift, int X, int Y) {
+  OpenHelpFile();
+}
+
+void TForm2::VisitWebsite1Click(TObject* Sender) {
+  ShellExecuteOpen(nullptr, "Open", ServiceBaseUrl + "/", nullptr, nullptr, SW_SHOWDEFAULT);
+}
+
+void TForm2::OpenHelpFile() {
+  // By its full path, so that the current folder of the process does not matter.
+  OpenHtmlHelp(Application->Handle(), ProgramFolder + "help.chm", HH_DISPLAY_TOPIC, 0);
+}
+
+void TForm2::StopEngine() { dos->Stop(); }
+
+void TForm2::EndSession() {
+  StopEngine();
+  // The process may be ended as soon as the session's end has been answered.
+  tray1->SetIconVisible(false);
+  Application->Terminate();
+}
+
+LRESULT TForm2::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_QUERYENDSESSION:
+      // Logging off or shutting down is never refused, whatever the window's state.
+      return TRUE;
+    case WM_ENDSESSION:
+      if (wParam) Application->Dispatch([this] { EndSession(); });
+      return 0;
+  }
+  return TForm::WndProc(msg, wParam, lParam);
 }

@@ -25,6 +25,8 @@ extern TIniFile* SettingsFile;     // settings.ini in ProgramFolder
 extern TStringList* ServerNames;
 extern TStringList* ServerAddresses;
 extern int PendingEventCode;
+// False until the main window's first showing has run to its end.
+extern bool MainShownOnce;
 
 // The folder forms of an executable's path.
 std::string ProgramFolderOf(const std::string& exeName);
@@ -96,6 +98,17 @@ public:
   void sCheckBox1Click(TObject* Sender);
   void sCheckBox2Click(TObject* Sender);
 
+  // Living in the tray, closing, help and the web site.
+  void FormCloseQuery(TObject* Sender, bool& CanClose);
+  void tray1Click(TObject* Sender);
+  void sButton3Click(TObject* Sender);
+  void Exit2Click(TObject* Sender);
+  void Help1Click(TObject* Sender);
+  void sWebLabel2Click(TObject* Sender);
+  void sSkinProvider1TitleButtons0MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift,
+                                            int X, int Y);
+  void VisitWebsite1Click(TObject* Sender);
+
   // Brings the registry in line with the start option, once per start of the client.
   void ApplyAutostart(bool flag);
   // The account sheet's look once an e-mail address is registered.
@@ -121,6 +134,7 @@ public:
 protected:
   void BindComponents() override;
   bool HandleAppMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+  LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 private:
   // On the window thread, for every code handed over by the line handler.
@@ -128,6 +142,13 @@ private:
   // A code 1 or 3 arrived since the engine was last started: its end then says nothing more.
   bool FRefusalInRun = false;
   HWND FCodeTarget = nullptr;  // where the reading thread posts codes
+
+  // Opens help.chm from the program folder at its default topic.
+  void OpenHelpFile();
+  // Before the program ends: no engine may outlive it, keeping a tunnel nobody can stop.
+  void StopEngine();
+  // Windows is ending the session: the engine stops, the icon goes and the program ends.
+  void EndSession();
 };
 
 extern TForm2* Form2;
