@@ -173,7 +173,14 @@ void TDosCommand::Execute() {
   try {
     FReader = std::thread([this, r] {
       r->readerThread = GetCurrentThreadId();
-      ReadOutput(*r);
+      try {
+        ReadOutput(*r);
+      } catch (...) {
+        // Nothing may leave the thread (that would end the program). Without its reader the
+        // process would block on a full pipe, so the run ends here.
+        TerminateProcess(r->process.get(), 0);
+        FRunning = false;
+      }
     });
   } catch (...) {
     TerminateProcess(r->process.get(), 0);
@@ -192,7 +199,13 @@ void TDosCommand::ReadOutput(Run& run) {
         // The handler's own trouble stays on this thread.
       }
     }
-    if (run.collect) batch.push_back({line, type});
+    if (run.collect) {
+      try {
+        batch.push_back({line, type});
+      } catch (...) {
+        // No memory for the copy: the target misses this line, the run goes on.
+      }
+    }
   });
 
   std::vector<char> buffer(kReadSize);

@@ -226,6 +226,22 @@ TEST_F(DosCommandTest, AFloodArrivesWholeAndInOrder) {
   EXPECT_EQ(Lines(target), whole);
 }
 
+TEST_F(DosCommandTest, AnEndlessLineComesInWholePiecesOfTheCapWhileTheWindowThreadIsBusy) {
+  // 4 MB without a line end, read while the window thread handles no messages at all.
+  const size_t cap = vk::LineSplitter::kMaxLine, size = 4000000;
+  Start("fill " + std::to_string(size) + " x\nout end\nexit 0\n");
+  const DWORD begun = GetTickCount();
+  while (dos.IsRunning() && GetTickCount() - begun < 30000) Sleep(20);
+  ASSERT_FALSE(dos.IsRunning());
+  auto all = events.Events();
+  for (const Event& e : all) ASSERT_LE(e.text.size(), cap);
+  auto whole = events.WholeLines();
+  ASSERT_EQ(whole.size(), size / cap + 1);
+  for (size_t i = 0; i + 1 < whole.size(); ++i) EXPECT_EQ(whole[i], std::string(cap, 'x'));
+  EXPECT_EQ(whole.back(), std::string(size % cap, 'x') + "end");
+  EXPECT_TRUE(PumpMessagesUntil([&] { return Lines(target) == whole; }, 10000));
+}
+
 TEST_F(DosCommandTest, ProgramThatCannotBeStarted) {
   dos.CommandLine = "\"Z:\\no such folder\\openvpn.exe\" --client";
   dos.OutputLines = &target;
