@@ -97,7 +97,7 @@ target_link_libraries(bench_startup PRIVATE psapi)
 add_dependencies(bench_startup Velkmar bench_bare_window)
 
 # Test programs that write the machine's autostart value must not run at the same time.
-foreach(t win.mainwindow_test win.program_test)
+foreach(t win.mainwindow_test win.program_test win.closing_test)
   if(TEST ${t})
     set_tests_properties(${t} PROPERTIES RESOURCE_LOCK autostart_registry)
   endif()
