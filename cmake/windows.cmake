@@ -5,7 +5,8 @@ add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=
 # One self-contained executable: no mingw runtime DLLs beside it.
 set(STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
 
-set(VELKMAR_WIN_LIBS comctl32 gdi32 user32 shell32 ole32 oleaut32 uuid winhttp crypt32
+# oleaut32 is not linked: the program looks its functions up at their first call (olelib.h).
+set(VELKMAR_WIN_LIBS comctl32 gdi32 user32 shell32 ole32 uuid winhttp crypt32
                      advapi32 uxtheme msimg32 ws2_32 version)
 
 file(GLOB_RECURSE VELKMAR_WIN_SOURCES CONFIGURE_DEPENDS
@@ -28,8 +29,9 @@ set_source_files_properties(${VELKMAR_RC} PROPERTIES OBJECT_DEPENDS "${VELKMAR_R
 
 add_executable(Velkmar WIN32 ${CMAKE_SOURCE_DIR}/main/WinMain.cpp ${VELKMAR_RC})
 target_link_libraries(Velkmar PRIVATE velkmar_core)
-# The shipped executable carries no symbols or debug data.
-target_link_options(Velkmar PRIVATE -s)
+# The shipped executable carries no symbols or debug data, and its sections start on page
+# boundaries in the file, so that they can be mapped from it rather than read into memory.
+target_link_options(Velkmar PRIVATE -s -Wl,--file-alignment,4096)
 
 # The program folder the demo and the black-box tests start from: the executable and the pages.
 set(VELKMAR_PAGES ${CMAKE_SOURCE_DIR}/resources/pages)
@@ -57,7 +59,7 @@ set(VELKMAR_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 
 file(GLOB TEST_SUPPORT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win/support/*.cpp)
 add_library(velkmar_testsupport STATIC ${TEST_SUPPORT})
-target_link_libraries(velkmar_testsupport PUBLIC velkmar_core GTest::gtest)
+target_link_libraries(velkmar_testsupport PUBLIC velkmar_core GTest::gtest ole32 oleaut32)
 target_compile_definitions(velkmar_testsupport PUBLIC
   VELKMAR_TEST_BINARY_DIR="${WIN_BINARY_DIR}" VELKMAR_TEST_SOURCE_DIR="${WIN_SOURCE_DIR}")
 

@@ -1,5 +1,7 @@
 #include "platform/webview.h"
 #include "platform/forms.h"
+#include "platform/olelib.h"
+#include "platform/olestart.h"
 
 #include <ole2.h>
 #include <exdisp.h>
@@ -275,7 +277,7 @@ public:
     if (dispIdMember != DISPID_AMBIENT_DLCONTROL || !(wFlags & DISPATCH_PROPERTYGET))
       return DISP_E_MEMBERNOTFOUND;
     if (!pVarResult) return E_POINTER;
-    VariantInit(pVarResult);
+    pVarResult->vt = VT_EMPTY;
     pVarResult->vt = VT_I4;
     pVarResult->lVal = static_cast<LONG>(FView ? FView->DownloadControlFlags() : DLCTL_SILENT);
     return S_OK;
@@ -347,8 +349,9 @@ void TEmbeddedWB::CreateBrowser() {
   if (FTriedCreate) return;
   FTriedCreate = true;
   FSite = new TBrowserSite(this);
-  HRESULT hr = CoCreateInstance(CLSID_WebBrowser, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject,
-                                reinterpret_cast<void**>(&FOle));
+  EnsureOle();
+  HRESULT hr = olelib::CoCreateInstance(CLSID_WebBrowser, IID_IOleObject,
+                                        reinterpret_cast<void**>(&FOle));
   if (FAILED(hr) || !FOle) {
     FOle = nullptr;
     FLastResult = hr;
@@ -357,7 +360,7 @@ void TEmbeddedWB::CreateBrowser() {
   IOleClientSite* site = static_cast<IOleClientSite*>(FSite);
   hr = FOle->SetClientSite(site);
   if (SUCCEEDED(hr)) {
-    OleSetContainedObject(FOle, TRUE);
+    olelib::OleSetContainedObject(FOle, TRUE);
     RECT r{0, 0, FWidth, FHeight};
     hr = FOle->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, site, 0, FHandle, &r);
   }
@@ -395,7 +398,7 @@ void TEmbeddedWB::DestroyBrowser() {
       inplace->Release();
     }
     FOle->Close(OLECLOSE_NOSAVE);
-    OleSetContainedObject(FOle, FALSE);
+    olelib::OleSetContainedObject(FOle, FALSE);
     FOle->SetClientSite(nullptr);
     FOle->Release();
     FOle = nullptr;
@@ -439,11 +442,11 @@ void TEmbeddedWB::Navigate(const std::wstring& url) {
     return;
   }
   if (!FBrowser) return;
-  BSTR b = SysAllocStringLen(url.data(), static_cast<UINT>(url.size()));
+  BSTR b = olelib::SysAllocStringLen(url.data(), static_cast<UINT>(url.size()));
   VARIANT empty;
-  VariantInit(&empty);
+  empty.vt = VT_EMPTY;
   FLastResult = FBrowser->Navigate(b, &empty, &empty, &empty, &empty);
-  SysFreeString(b);
+  olelib::SysFreeString(b);
 }
 
 void TEmbeddedWB::Refresh2(int level) {
@@ -452,7 +455,7 @@ void TEmbeddedWB::Refresh2(int level) {
   FLastRefreshLevel = level;
   if (!FBrowser) return;
   VARIANT v;
-  VariantInit(&v);
+  v.vt = VT_EMPTY;
   v.vt = VT_I4;
   v.lVal = level;
   FLastResult = FBrowser->Refresh2(&v);
@@ -462,8 +465,8 @@ std::wstring TEmbeddedWB::LocationURL() const {
   if (!Browser()) return L"";
   BSTR b = nullptr;
   std::wstring out;
-  if (SUCCEEDED(FBrowser->get_LocationURL(&b)) && b) out.assign(b, SysStringLen(b));
-  SysFreeString(b);
+  if (SUCCEEDED(FBrowser->get_LocationURL(&b)) && b) out.assign(b, olelib::SysStringLen(b));
+  olelib::SysFreeString(b);
   return out;
 }
 
