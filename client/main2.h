@@ -96,6 +96,8 @@ public:
   void FormCreate(TObject* Sender);
   void sCheckBox1Click(TObject* Sender);
   void sCheckBox2Click(TObject* Sender);
+  void sSpeedButton2Click(TObject* Sender);  // server list
+  void sSpeedButton3Click(TObject* Sender);  // account page
 
   // Brings the registry in line with the start option, once per start of the client.
   void ApplyAutostart(bool flag);
@@ -104,6 +106,12 @@ public:
 
 protected:
   void BindComponents() override;
+
+private:
+  // One server-list request and what its answer makes of the lists and the box.
+  void RefreshServerList();
+  bool FServerListWaiting = false;  // a server-list request waits for its answer
+  bool FServerListAgain = false;    // another refresh was asked for meanwhile
 };
 
 extern TForm2* Form2;
