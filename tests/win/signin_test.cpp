@@ -641,7 +641,8 @@ TEST_F(ServerList, TheAccountPageNeedsBothCredentials) {
   Form2->sSpeedButton3->Click();
   EXPECT_FALSE(Visible(Form1));
   EXPECT_EQ(Form2->web1->LastNavigateUrl(),
-            WideFromAnsi(Service()->BaseUrl() + "/info.php?email=a@example.com&pass=p%26w&ver=1&cl=2"));
+            WideFromAnsi(Service()->BaseUrl() +
+                         "/info.php?email=a@example.com&pass=p%26w&ver=1&cl=2"));
   EXPECT_EQ(Form2->web1->RefreshCount(), 1);
   EXPECT_EQ(Form2->web1->LastRefreshLevel(), REFRESH_COMPLETELY);
   EXPECT_TRUE(client->Errors.empty());
