@@ -48,6 +48,8 @@ std::string EscapedFolderOf(const std::string& programFolder) {
 TForm2::TForm2(TComponent* AOwner) : TForm(AOwner) {}
 
 TForm2::~TForm2() {
+  // The engine's reading thread hands nothing over once the window is going.
+  if (dos) dos->Stop();
   delete SettingsFile;
   SettingsFile = nullptr;
   delete ServerNames;
@@ -67,6 +69,13 @@ void TForm2::BindComponents() {
   sCheckBox2->OnClick = [this](TObject* s) { sCheckBox2Click(s); };
   sSpeedButton2->OnClick = [this](TObject* s) { sSpeedButton2Click(s); };
   sSpeedButton3->OnClick = [this](TObject* s) { sSpeedButton3Click(s); };
+  sButton1->OnClick = [this](TObject* s) { sButton1Click(s); };
+  sSpeedButton1->OnClick = [this](TObject* s) { sSpeedButton1Click(s); };
+  StartProtection1->OnClick = [this](TObject* s) { StartProtection1Click(s); };
+  dos->OnNewLine = [this](TObject* s, const std::string& line, TOutputType type) {
+    dosNewLine(s, line, type);
+  };
+  Timer1->OnTimer = [this](TObject* s) { Timer1Timer(s); };
 
   OnCloseQuery = [this](TObject* s, bool& canClose) { FormCloseQuery(s, canClose); };
   tray1->OnClick = [this](TObject* s) { tray1Click(s); };
@@ -92,6 +101,7 @@ void TForm2::FormCreate(TObject* Sender) {
   ServerNames = new TStringList();
   ServerAddresses = new TStringList();
   PendingEventCode = 0;
+  FCodeTarget = Handle();
   ProgramFolder = ProgramFolderOf(Application->ExeName());
   PageBaseUrl = PageBaseUrlOf(ProgramFolder);
   EscapedFolder = EscapedFolderOf(ProgramFolder);
