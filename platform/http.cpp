@@ -204,8 +204,9 @@ public:
   // Reads what has arrived, waiting for it within the limits; false once the service has
   // closed the connection.
   bool Fill() {
-    if (FPos > 0 && FPos == FBuffer.size()) {
-      FBuffer.clear();
+    // Only the unread rest is kept: nothing, or the start of a line.
+    if (FPos > 0) {
+      FBuffer.erase(0, FPos);
       FPos = 0;
     }
     char chunk[kReadSize];
