@@ -1,5 +1,9 @@
 # Velkmar.exe, its test programs and the test stand-ins, for 32-bit Windows.
 add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-cast-function-type)
+# Doubles are computed in double precision (SSE2), not in the x87 unit's wider registers, so
+# that the colour arithmetic rounds as on every other target. Every processor that runs the
+# supported Windows versions has SSE2.
+add_compile_options(-msse2 -mfpmath=sse)
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601
                         _WIN32_IE=0x0800 STRICT)
 # One self-contained executable: no mingw runtime DLLs beside it.
@@ -65,6 +69,16 @@ foreach(src IN LISTS WIN_TESTS)
   add_executable(win_${name} ${src} ${VELKMAR_RC})
   target_link_libraries(win_${name} PRIVATE velkmar_testsupport)
   add_dependencies(win_${name} Velkmar ${FIXTURE_TARGETS})
+  add_test(NAME win.${name} COMMAND win_${name})
+  set_tests_properties(win.${name} PROPERTIES TIMEOUT 300
+    ENVIRONMENT "WINEPREFIX=${VELKMAR_WINEPREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree=")
+endforeach()
+
+# Host tests of arithmetic whose rounding depends on the target run on Windows as well.
+foreach(src IN ITEMS tests/host/xcolormath_test.cpp)
+  get_filename_component(name ${src} NAME_WE)
+  add_executable(win_${name} ${CMAKE_SOURCE_DIR}/${src})
+  target_link_libraries(win_${name} PRIVATE velkmar_core GTest::gtest_main)
   add_test(NAME win.${name} COMMAND win_${name})
   set_tests_properties(win.${name} PROPERTIES TIMEOUT 300
     ENVIRONMENT "WINEPREFIX=${VELKMAR_WINEPREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree=")
