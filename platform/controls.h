@@ -9,7 +9,8 @@
 // from a window message goes through Application->Dispatch, which shows an escaping error in the
 // framework's error box.
 //
-// Layout registration: a class that layouts can create is registered with
+// Layout registration: a class that layouts can create gets one line in the list of
+// RegisterComponentClasses (main/ProgramMain.cpp):
 //   RegisterComponentClass<TMyControl>("TMyControl");
 // (platform/layout.h). Its SetProperty handles its own stored properties and passes the rest on.
 #pragma once

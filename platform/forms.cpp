@@ -35,6 +35,7 @@ void TForm::LoadLayoutText(const std::string& text, const std::string& layoutNam
   Name = root.Name;
   ApplyLayout(this, root, layoutName);
   Handle();
+  for (const auto& bind : FBindings) bind();
   BindComponents();
   for (TComponent* c : std::vector<TComponent*>(Components())) c->Loaded();
 }

@@ -7,6 +7,13 @@
 #include <string>
 #include <vector>
 
+// Declares a form's member bound to the layout's component of the same name: one line gives
+// both the pointer and its lookup. The pointer is set once the layout has been read, before
+// BindComponents runs; a component the layout lacks, or one of another class, is an error
+// naming it.
+//   VK_COMPONENT(TsButton, sButton1);
+#define VK_COMPONENT(Class, Name) Class* Name = BindComponent<Class>(&Name, #Name)
+
 enum class TFormBorderStyle : uint8_t { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow };
 enum TBorderIcon : uint8_t { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
 enum class TFormStyle : uint8_t { fsNormal, fsStayOnTop };
@@ -68,8 +75,13 @@ public:
   }
 
 protected:
-  // Called after the layout has been read and before the components finish loading:
-  // the form looks up its named components and connects their events.
+  // Records a member declared with VK_COMPONENT; it stays null until the layout is read.
+  template <class T> T* BindComponent(T** slot, const char* name) {
+    FBindings.push_back([this, slot, name] { *slot = Get<T>(name); });
+    return nullptr;
+  }
+  // Called after the layout has been read and the VK_COMPONENT members are set, before the
+  // components finish loading: the form connects their events.
   virtual void BindComponents() {}
   // Messages of the program's own (WM_APP and above) sent to the form.
   virtual bool HandleAppMessage(UINT msg, WPARAM wParam, LPARAM lParam) { return false; }
@@ -84,6 +96,7 @@ private:
 
   int FClientWidth = 0, FClientHeight = 0;
   int FModalLevel = 0;
+  std::vector<std::function<void()>> FBindings;
 };
 
 class TApplication : public TComponent {

@@ -871,23 +871,3 @@ bool TsSkinManager::SetProperty(const std::string& name, const TPropValue& v) {
   else return TComponent::SetProperty(name, v);
   return true;
 }
-
-void RegisterStandardControls() {
-  RegisterComponentClass<TsLabel>("TsLabel");
-  RegisterComponentClass<TsWebLabel>("TsWebLabel");
-  RegisterComponentClass<TsButton>("TsButton");
-  RegisterComponentClass<TsSpeedButton>("TsSpeedButton");
-  RegisterComponentClass<TsCheckBox>("TsCheckBox");
-  RegisterComponentClass<TsEdit>("TsEdit");
-  RegisterComponentClass<TsComboBox>("TsComboBox");
-  RegisterComponentClass<TsGroupBox>("TsGroupBox");
-  RegisterComponentClass<TsPageControl>("TsPageControl");
-  RegisterComponentClass<TsTabSheet>("TsTabSheet");
-  RegisterComponentClass<TMemo>("TMemo");
-  RegisterComponentClass<TImage>("TImage");
-  RegisterComponentClass<TsTitleButton>("TsTitleButton");
-  RegisterComponentClass<TsSkinProvider>("TsSkinProvider");
-  RegisterComponentClass<TsSkinManager>("TsSkinManager");
-  RegisterComponentClass<TIdAntiFreeze>("TIdAntiFreeze");
-  RegisterComponentClass<TTimer>("TTimer");
-}

@@ -1,5 +1,5 @@
-#include "controls/register.h"
 #include "controls/viArrow.h"
+#include "main/ProgramMain.h"
 #include "platform/forms.h"
 #include "platform/layout.h"
 
@@ -320,7 +320,7 @@ TEST(Arrow, MouseEnterAndLeaveThroughTheParentsTracking) {
 }
 
 TEST(Arrow, LayoutPropertiesAndDefaults) {
-  RegisterStatusControls();
+  RegisterComponentClasses();
   TApplication app;
   TForm form(nullptr);
   const char* text =

@@ -1,6 +1,6 @@
 #include "controls/MarqueeBar.h"
 #include "controls/XGraphUtils.h"
-#include "controls/register.h"
+#include "main/ProgramMain.h"
 #include "platform/forms.h"
 #include "platform/layout.h"
 #include "tests/win/support/pump.h"
@@ -438,7 +438,7 @@ TEST_F(Marquee, TinySizesDoNotFail) {
 }
 
 TEST_F(Marquee, StoredLayoutStartsTheTrainAtOnce) {
-  RegisterStatusControls();
+  RegisterComponentClasses();
   TForm form(nullptr);
   const char* text =
       "TForm Form6\n"

@@ -4,7 +4,7 @@
 #include "platform/imagelist.h"
 #include "platform/layout.h"
 #include "platform/menus.h"
-#include "platform/shellreg.h"
+#include "main/ProgramMain.h"
 #include "platform/trayicon.h"
 #include "support/pump.h"
 
@@ -338,7 +338,7 @@ TEST(TrayIcon, MinimisingGoesToTheTray) {
 }
 
 TEST(TrayIcon, LayoutProperties) {
-  RegisterShellComponents();
+  RegisterComponentClasses();
   TApplication app;
   TForm form(nullptr);
   const char* text =

@@ -2,7 +2,7 @@
 // told, the host settings it gets from the layout, resizing, and the plain-window fallback.
 #include "platform/forms.h"
 #include "platform/layout.h"
-#include "platform/shellreg.h"
+#include "main/ProgramMain.h"
 #include "platform/webview.h"
 #include "support/pump.h"
 
@@ -45,7 +45,7 @@ struct ViewWorld {
   std::vector<std::string> errors;
 
   ViewWorld() {
-    RegisterShellComponents();
+    RegisterComponentClasses();
     app.ErrorBoxHook = [this](const std::string& text) { errors.push_back(text); };
     ApplyLayout(&form, ParseLayout(kViewLayout, "web"), "web");
     web = form.Get<TEmbeddedWB>("web1");
@@ -156,7 +156,7 @@ TEST(WebView, HostSettingsFollowTheLayout) {
 }
 
 TEST(WebView, SettingsLeftOutOrChangedChangeTheFlags) {
-  RegisterShellComponents();
+  RegisterComponentClasses();
   TApplication app;
   TForm form(nullptr);
   ApplyLayout(&form,
