@@ -93,8 +93,19 @@ foreach(src IN LISTS BENCHES)
   add_dependencies(bench_${name} ${FIXTURE_TARGETS})
 endforeach()
 
-# Test programs that write the machine's autostart value must not run at the same time.
-foreach(t win.mainwindow_test win.program_test win.closing_test win.signin_test)
+# Test programs that write the machine's autostart value must not run at the same time: the
+# named ones, and every one that builds the client's windows or starts the program (each start
+# writes or deletes that value).
+set(AUTOSTART_TESTS win.mainwindow_test win.program_test win.closing_test win.signin_test)
+foreach(src IN LISTS WIN_TESTS)
+  file(READ ${src} text)
+  if(text MATCHES "CreateClientWindows|app/Velkmar\\.exe")
+    get_filename_component(name ${src} NAME_WE)
+    list(APPEND AUTOSTART_TESTS win.${name})
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES AUTOSTART_TESTS)
+foreach(t IN LISTS AUTOSTART_TESTS)
   if(TEST ${t})
     set_tests_properties(${t} PROPERTIES RESOURCE_LOCK autostart_registry)
   endif()
