@@ -97,6 +97,9 @@ public:
   void sCheckBox1Click(TObject* Sender);
   void sCheckBox2Click(TObject* Sender);
 
+  // The first showing brings the client into its working state; later showings do nothing.
+  void FormShow(TObject* Sender);
+
   // Living in the tray, closing, help and the web site.
   void FormCloseQuery(TObject* Sender, bool& CanClose);
   void tray1Click(TObject* Sender);
@@ -123,6 +126,10 @@ protected:
   LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 private:
+  // Set while the first showing runs: a showing from inside it (a tray click while the
+  // automatic login waits for the service) does not start it again.
+  bool FFirstShowing = false;
+  void RunFirstShowing();
   // Opens help.chm from the program folder at its default topic.
   void OpenHelpFile();
   // Before the program ends: no engine may outlive it, keeping a tunnel nobody can stop.
