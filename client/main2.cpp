@@ -45,6 +45,8 @@ std::string EscapedFolderOf(const std::string& programFolder) {
 TForm2::TForm2(TComponent* AOwner) : TForm(AOwner) {}
 
 TForm2::~TForm2() {
+  // The engine's reading thread hands nothing over once the window is going.
+  if (dos) dos->Stop();
   delete SettingsFile;
   SettingsFile = nullptr;
   delete ServerNames;
@@ -62,6 +64,13 @@ void TForm2::BindComponents() {
   tray1->OnStartup = [this](TObject* s, bool& show) { tray1Startup(s, show); };
   sCheckBox1->OnClick = [this](TObject* s) { sCheckBox1Click(s); };
   sCheckBox2->OnClick = [this](TObject* s) { sCheckBox2Click(s); };
+  sButton1->OnClick = [this](TObject* s) { sButton1Click(s); };
+  sSpeedButton1->OnClick = [this](TObject* s) { sSpeedButton1Click(s); };
+  StartProtection1->OnClick = [this](TObject* s) { StartProtection1Click(s); };
+  dos->OnNewLine = [this](TObject* s, const std::string& line, TOutputType type) {
+    dosNewLine(s, line, type);
+  };
+  Timer1->OnTimer = [this](TObject* s) { Timer1Timer(s); };
 
   OnShow = [this](TObject* s) { FormShow(s); };
   OnCloseQuery = [this](TObject* s, bool& canClose) { FormCloseQuery(s, canClose); };
@@ -88,6 +97,7 @@ void TForm2::FormCreate(TObject* Sender) {
   ServerNames = new TStringList();
   ServerAddresses = new TStringList();
   PendingEventCode = 0;
+  FCodeTarget = Handle();
   ProgramFolder = ProgramFolderOf(Application->ExeName());
   PageBaseUrl = PageBaseUrlOf(ProgramFolder);
   EscapedFolder = EscapedFolderOf(ProgramFolder);

@@ -5,6 +5,7 @@
 #include "controls/viArrow.h"
 #include "platform/doscommand.h"
 #include "platform/forms.h"
+#include "platform/linesplit.h"
 #include "platform/imagelist.h"
 #include "platform/menus.h"
 #include "platform/stdctrls.h"
@@ -121,11 +122,30 @@ public:
   // before and, when the notice is shown, after showing it.
   void ShowNotice(int id, const std::string& caption, const std::string& text);
 
+  // Connection control. The caption of sButton1 is the connection state: "Establish
+  // Connection" while disconnected, "Disconnect" while connecting or connected.
+  void sButton1Click(TObject* Sender);
+  void sSpeedButton1Click(TObject* Sender);
+  void StartProtection1Click(TObject* Sender);
+  // On the runner's reading thread: tests the line for the engine's markers and hands each code
+  // found to the window thread, in test order.
+  void dosNewLine(TObject* Sender, const std::string& NewLine, TOutputType OutputType);
+  // Once a second: takes the pending code (leaving 0) and acts on it.
+  void Timer1Timer(TObject* Sender);
+  void EnterDisconnectedState();
+
 protected:
   void BindComponents() override;
+  bool HandleAppMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
   LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 private:
+  // On the window thread, for every code handed over by the line handler.
+  void EngineCodeArrived(int code);
+  // A code 1 or 3 arrived since the engine was last started: its end then says nothing more.
+  bool FRefusalInRun = false;
+  HWND FCodeTarget = nullptr;  // where the reading thread posts codes
+
   // Set while the first showing runs: a showing from inside it (a tray click while the
   // automatic login waits for the service) does not start it again.
   bool FFirstShowing = false;
