@@ -415,16 +415,6 @@ void TEmbeddedWB::Navigate(const std::wstring& url) {
   SysFreeString(b);
 }
 
-void TEmbeddedWB::Navigate(const std::string& url) {
-  std::wstring wide;
-  int n = MultiByteToWideChar(CP_ACP, 0, url.data(), static_cast<int>(url.size()), nullptr, 0);
-  if (n > 0) {
-    wide.resize(n);
-    MultiByteToWideChar(CP_ACP, 0, url.data(), static_cast<int>(url.size()), wide.data(), n);
-  }
-  Navigate(wide);
-}
-
 void TEmbeddedWB::Refresh2(int level) {
   ++FRefreshCount;
   FLastRefreshLevel = level;

@@ -19,8 +19,6 @@ public:
 
   // Opens a URL (no flags, target frame, post data or headers).
   void Navigate(const std::wstring& url);
-  // The same for an address in the program's single-byte text (the system code page).
-  void Navigate(const std::string& url);
   // Reloads the page; REFRESH_COMPLETELY fetches it anew in full.
   void Refresh2(int level);
   // The address the browser reports for its page; empty without a browser.

@@ -7,6 +7,7 @@
 #include "platform/trayicon.h"
 #include "platform/webview.h"
 #include "tests/win/support/client.h"
+#include "tests/win/support/engine_standin.h"
 #include "tests/win/support/pump.h"
 #include "tests/win/support/service.h"
 
@@ -44,6 +45,27 @@ struct ShowWorld {
     return std::wstring(url.begin(), url.end());
   }
 };
+
+// Whether the main window was on screen when a button's handler started: the handler is
+// wrapped, and the real one runs as before.
+struct VisibleAtPress {
+  int presses = 0;
+  bool mainVisible = false;
+  void Watch(TControl* button) {
+    TNotifyEvent real = button->OnClick;
+    button->OnClick = [this, real](TObject* s) {
+      if (presses++ == 0) mainVisible = IsWindowVisible(Form2->Handle()) != FALSE;
+      real(s);
+    };
+  }
+};
+
+int CountRequests(const std::string& path) {
+  int n = 0;
+  for (const std::string& line : TestService::Shared().RequestLines())
+    n += line.rfind("GET " + path + "?", 0) == 0;
+  return n;
+}
 
 } // namespace
 
@@ -166,6 +188,9 @@ TEST(FirstShowing, UnwritableSettingsEndTheStepsUntilTheNextShowing) {
 
 TEST(FirstShowing, StartupSwitchWaitsForTheFirstOpeningFromTheTray) {
   ShowWorld w("[Options]\r\nAutoConnect=1\r\nemail=demo@velkmar.com\r\n", {"/startup"});
+  InstallStandInEngine(w.client.Folder);
+  UseEngineScript(w.client.Folder + "engine-script.txt", "wait\n",
+                  w.client.Folder + "engine-record.txt");
   w.Create();
   WriteRememberedPassword(*SettingsFile, "demo-pass");
   const std::string before = ReadFileBytes(w.ini);
@@ -187,10 +212,92 @@ TEST(FirstShowing, StartupSwitchWaitsForTheFirstOpeningFromTheTray) {
   EXPECT_TRUE(MainShownOnce);
   EXPECT_TRUE(Form2->sCheckBox1->Checked());
   EXPECT_TRUE(Form2->sCheckBox2->Checked());
-  EXPECT_EQ(Form2->web1->LastNavigateUrl(), w.WelcomeUrl());
-  // The remembered account goes to the login window, which is not shown.
-  EXPECT_EQ(Form1->sEdit1->Text(), "demo@velkmar.com");
-  EXPECT_EQ(Form1->sEdit2->Text(), "demo-pass");
-  EXPECT_TRUE(Form1->sCheckBox1->Checked());
+  // Now the remembered account signs in, and the connection starts.
+  EXPECT_EQ(CountRequests("/checkreg.php"), 1);
+  EXPECT_FALSE(IsWindowVisible(Form1->Handle()));
+  EXPECT_EQ(Form2->sButton1->Caption(), "Disconnect");
+  EXPECT_TRUE(Form2->dos->IsRunning());
+  EXPECT_TRUE(w.client.Errors.empty()) << w.client.Errors.front();
+}
+
+TEST(FirstShowing, RememberedAccountSignsInAndConnectsWhenAskedBeforeTheWindowShows) {
+  struct Case {
+    const char* name;
+    bool autoConnect;
+    bool serviceDown;  // the account check fails: no server is listed
+    bool connects;     // the engine starts with the first listed server
+    bool loginWindow;  // the login window opens
+  };
+  const Case cases[] = {
+      {"login only", false, false, false, false},
+      {"login and connection", true, false, true, false},
+      {"service down", true, true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShowWorld w(std::string("[Options]\r\nAutoConnect=") + (c.autoConnect ? "1" : "0") +
+                "\r\nemail=demo@velkmar.com\r\n[Info]\r\nfirst=1\r\n");
+    InstallStandInEngine(w.client.Folder);
+    const std::string record = w.client.Folder + "engine-record.txt";
+    UseEngineScript(w.client.Folder + "engine-script.txt", "wait\n", record);
+    if (c.serviceDown) TestService::Shared().Answer("*", {.status = 503});
+    w.Create();
+    WriteRememberedPassword(*SettingsFile, "demo-pass");
+    VisibleAtPress login, connect;
+    login.Watch(Form1->sButton1);
+    connect.Watch(Form2->sButton1);
+
+    Form2->Show();
+    EXPECT_TRUE(MainShownOnce);
+    EXPECT_TRUE(IsWindowVisible(Form2->Handle()));
+    // The login ran once, with the remembered account, before the window was on screen.
+    EXPECT_EQ(login.presses, 1);
+    EXPECT_FALSE(login.mainVisible);
+    EXPECT_EQ(CountRequests("/checkreg.php"), 1);
+    EXPECT_EQ(Form1->sEdit1->Text(), "demo@velkmar.com");
+    EXPECT_EQ(Form1->sEdit2->Text(), "demo-pass");
+    EXPECT_TRUE(Form1->sCheckBox1->Checked());
+    EXPECT_EQ(connect.presses, c.autoConnect ? 1 : 0);
+    EXPECT_FALSE(connect.mainVisible);
+    EXPECT_EQ(IsWindowVisible(Form1->Handle()) != FALSE, c.loginWindow);
+    EXPECT_EQ(Form2->sComboBox1->Text(),
+              c.serviceDown ? "[please login first]" : "Amsterdam");
+    EXPECT_EQ(Form2->dos->IsRunning(), c.connects);
+    EXPECT_EQ(Form2->sButton1->Caption(), c.connects ? "Disconnect" : "Establish Connection");
+    if (c.connects) {
+      EngineRecord r;
+      ASSERT_TRUE(PumpMessagesUntil([&] { return (r = ReadEngineRecord(record)).present; },
+                                    10000));
+      EXPECT_NE(r.commandLine.find("--remote nl1.vpn.velkmar.example"), std::string::npos)
+          << r.commandLine;
+    }
+    // No first-run welcome for a remembered account.
+    EXPECT_EQ(PendingEventCode, 0);
+    EXPECT_TRUE(w.client.Errors.empty()) << w.client.Errors.front();
+  }
+}
+
+TEST(FirstShowing, TrayClickWhileTheAutomaticLoginWaitsDoesNotStartItAgain) {
+  ShowWorld w("[Options]\r\nAutoConnect=0\r\nemail=demo@velkmar.com\r\n[Info]\r\nfirst=1\r\n",
+              {"/startup"});
+  TestService::Shared().Answer("/checkreg.php", {.body = "OK", .delay = 1.0});
+  w.Create();
+  WriteRememberedPassword(*SettingsFile, "demo-pass");
+  VisibleAtPress login;
+  login.Watch(Form1->sButton1);
+  // The first click opens the window; the second waits in the queue and arrives while the
+  // login waits for the service.
+  HWND tray = Form2->tray1->WindowHandle();
+  const UINT id = Form2->tray1->IconId();
+  SendMessageA(tray, TCoolTrayIcon::kCallbackMessage, id, WM_LBUTTONDOWN);
+  PostMessageA(tray, TCoolTrayIcon::kCallbackMessage, id, WM_LBUTTONDOWN);
+  PostMessageA(tray, TCoolTrayIcon::kCallbackMessage, id, WM_LBUTTONUP);
+  SendMessageA(tray, TCoolTrayIcon::kCallbackMessage, id, WM_LBUTTONUP);
+  EXPECT_EQ(login.presses, 1);
+  EXPECT_EQ(CountRequests("/checkreg.php"), 1);
+  EXPECT_EQ(CountRequests("/serv.php"), 1);
+  EXPECT_TRUE(MainShownOnce);
+  EXPECT_TRUE(IsWindowVisible(Form2->Handle()));
+  EXPECT_EQ(Form2->sComboBox1->Text(), "Amsterdam");
   EXPECT_TRUE(w.client.Errors.empty()) << w.client.Errors.front();
 }
