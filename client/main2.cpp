@@ -1,16 +1,26 @@
 #include "client/main2.h"
 
+#include "client/info.h"
+#include "client/main.h"
+#include "client/serverlist.h"
 #include "client/service.h"
+#include "client/webfetch.h"
 #include "controls/viArrow.h"
 #include "platform/doscommand.h"
 #include "platform/inifiles.h"
 #include "platform/menus.h"
 #include "platform/registry.h"
+#include "platform/shell.h"
 #include "platform/text.h"
 #include "platform/timer.h"
 #include "platform/imagelist.h"
 #include "platform/trayicon.h"
 #include "platform/webview.h"
+#include "platform/widetext.h"
+
+#include <exception>
+
+#include <htmlhelp.h>
 
 TForm2* Form2 = nullptr;
 
@@ -21,6 +31,7 @@ TIniFile* SettingsFile = nullptr;
 TStringList* ServerNames = nullptr;
 TStringList* ServerAddresses = nullptr;
 int PendingEventCode = 0;
+bool MainShownOnce = false;
 
 std::string ProgramFolderOf(const std::string& exeName) {
   return vk::IncludeTrailingBackslash(vk::ExtractFilePath(exeName));
@@ -37,6 +48,8 @@ std::string EscapedFolderOf(const std::string& programFolder) {
 TForm2::TForm2(TComponent* AOwner) : TForm(AOwner) {}
 
 TForm2::~TForm2() {
+  // The engine's reading thread hands nothing over once the window is going.
+  if (dos) dos->Stop();
   delete SettingsFile;
   SettingsFile = nullptr;
   delete ServerNames;
@@ -54,6 +67,28 @@ void TForm2::BindComponents() {
   tray1->OnStartup = [this](TObject* s, bool& show) { tray1Startup(s, show); };
   sCheckBox1->OnClick = [this](TObject* s) { sCheckBox1Click(s); };
   sCheckBox2->OnClick = [this](TObject* s) { sCheckBox2Click(s); };
+  sSpeedButton2->OnClick = [this](TObject* s) { sSpeedButton2Click(s); };
+  sSpeedButton3->OnClick = [this](TObject* s) { sSpeedButton3Click(s); };
+  sButton1->OnClick = [this](TObject* s) { sButton1Click(s); };
+  sSpeedButton1->OnClick = [this](TObject* s) { sSpeedButton1Click(s); };
+  StartProtection1->OnClick = [this](TObject* s) { StartProtection1Click(s); };
+  dos->OnNewLine = [this](TObject* s, const std::string& line, TOutputType type) {
+    dosNewLine(s, line, type);
+  };
+  Timer1->OnTimer = [this](TObject* s) { Timer1Timer(s); };
+
+  OnCloseQuery = [this](TObject* s, bool& canClose) { FormCloseQuery(s, canClose); };
+  tray1->OnClick = [this](TObject* s) { tray1Click(s); };
+  sButton3->OnClick = [this](TObject* s) { sButton3Click(s); };
+  Exit2->OnClick = [this](TObject* s) { Exit2Click(s); };
+  Help1->OnClick = [this](TObject* s) { Help1Click(s); };
+  sWebLabel2->OnClick = [this](TObject* s) { sWebLabel2Click(s); };
+  VisitWebsite1->OnClick = [this](TObject* s) { VisitWebsite1Click(s); };
+  if (!sSkinProvider1->TitleButtons.empty())
+    sSkinProvider1->TitleButtons[0]->OnMouseDown = [this](TObject* s, TMouseButton b,
+                                                          TShiftState shift, int x, int y) {
+      sSkinProvider1TitleButtons0MouseDown(s, b, shift, x, y);
+    };
 }
 
 void TForm2::tray1Startup(TObject* Sender, bool& ShowMainForm) {
@@ -66,6 +101,7 @@ void TForm2::FormCreate(TObject* Sender) {
   ServerNames = new TStringList();
   ServerAddresses = new TStringList();
   PendingEventCode = 0;
+  FCodeTarget = Handle();
   ProgramFolder = ProgramFolderOf(Application->ExeName());
   PageBaseUrl = PageBaseUrlOf(ProgramFolder);
   EscapedFolder = EscapedFolderOf(ProgramFolder);
@@ -85,6 +121,60 @@ void TForm2::sCheckBox2Click(TObject* Sender) {
   SettingsFile->WriteBool("Options", "AutoConnect", sCheckBox2->Checked());
 }
 
+// A refresh asked for while a request waits for its answer (a click, the login's press) is not
+// run inside that wait: the waiting refresh drops its answer, which no longer reflects the
+// latest request, and asks again with the edits as they stand then. So the lists and the box
+// always end up from one answer, the one to the last request.
+void TForm2::sSpeedButton2Click(TObject* Sender) {
+  if (FServerListWaiting) {
+    FServerListAgain = true;
+    return;
+  }
+  do {
+    FServerListAgain = false;
+    RefreshServerList();
+  } while (FServerListAgain);
+}
+
+void TForm2::RefreshServerList() {
+  ServerNames->Clear();
+  ServerAddresses->Clear();
+  vk::ServerListAnswer answer;
+  bool failed = false;
+  FServerListWaiting = true;
+  try {
+    answer = vk::ReadServerListAnswer(
+        FetchWebText(ServerListUrl(ServiceBaseUrl, Form1->sEdit1->Text(), Form1->sEdit2->Text())));
+  } catch (const std::exception&) {
+    failed = true;
+  }
+  FServerListWaiting = false;
+  if (FServerListAgain) return;
+
+  if (failed) web1->Navigate(WideFromAnsi(NoConnectionPageUrl(PageBaseUrl)));
+  TStrings& box = sComboBox1->Items();
+  box.Clear();
+  if (!failed) {
+    for (size_t i = 0; i < answer.names.size(); ++i) {
+      ServerNames->Add(answer.names[i]);
+      ServerAddresses->Add(answer.addresses[i]);
+      box.Add(answer.names[i]);
+    }
+  }
+  if (box.Count() == 0) box.Add("[no connection available]");
+  sComboBox1->SetItemIndex(0);
+}
+
+void TForm2::sSpeedButton3Click(TObject* Sender) {
+  if (Form1->sEdit1->Text().empty() || Form1->sEdit2->Text().empty()) {
+    Form1->Show();
+    return;
+  }
+  web1->Navigate(WideFromAnsi(AccountPageUrl(ServiceBaseUrl, Form1->sEdit1->Text(),
+                                             Form1->sEdit2->Text())));
+  web1->Refresh2(REFRESH_COMPLETELY);
+}
+
 void TForm2::ApplyAutostart(bool flag) {
   TRegistry reg(KEY_ALL_ACCESS);
   std::string exe = Application->ExeName();
@@ -100,4 +190,76 @@ void TForm2::ShowRegisteredLook(const std::string& email) {
   sLabel5->SetCaption("Velkmar is registered to the following E-mail Address:\n\r\n\rE-mail: " + email);
   sTabSheet1->SetPageIndex(1);
   sPageControl1->SetTabIndex(0);
+}
+
+void TForm2::ShowNotice(int id, const std::string& caption, const std::string& text) {
+  Application->ProcessMessages();
+  if (SettingsFile->ReadInteger("Info", "x" + std::to_string(id), 0) != 0) return;
+  Form4->sLabel1->SetCaption(text);
+  Form4->SetCaption(caption);
+  Form4->sCheckBox1->SetChecked(false);
+  Form4->sCheckBox1->Tag = id;
+  Form4->Show();
+  Application->ProcessMessages();
+}
+
+// ---- Living in the tray, closing, help and the web site ----
+
+void TForm2::FormCloseQuery(TObject* Sender, bool& CanClose) {
+  // The close button, Alt+F4 and the system menu's Close only send the window to the tray. A
+  // close request that finds the window already hidden (another program's) ends the program.
+  if (Visible()) {
+    CanClose = false;
+    tray1->HideMainForm();
+    return;
+  }
+  StopEngine();
+}
+
+void TForm2::tray1Click(TObject* Sender) { tray1->ShowMainForm(); }
+
+void TForm2::sButton3Click(TObject* Sender) { Form1->Show(); }
+
+void TForm2::Exit2Click(TObject* Sender) {
+  StopEngine();
+  Application->Terminate();
+}
+
+void TForm2::Help1Click(TObject* Sender) { OpenHelpFile(); }
+
+void TForm2::sWebLabel2Click(TObject* Sender) { OpenHelpFile(); }
+
+void TForm2::sSkinProvider1TitleButtons0MouseDown(TObject* Sender, TMouseButton Button,
+                                                  TShiftState Shift, int X, int Y) {
+  OpenHelpFile();
+}
+
+void TForm2::VisitWebsite1Click(TObject* Sender) {
+  ShellExecuteOpen(nullptr, "Open", ServiceBaseUrl + "/", nullptr, nullptr, SW_SHOWDEFAULT);
+}
+
+void TForm2::OpenHelpFile() {
+  // By its full path, so that the current folder of the process does not matter.
+  OpenHtmlHelp(Application->Handle(), ProgramFolder + "help.chm", HH_DISPLAY_TOPIC, 0);
+}
+
+void TForm2::StopEngine() { dos->Stop(); }
+
+void TForm2::EndSession() {
+  StopEngine();
+  // The process may be ended as soon as the session's end has been answered.
+  tray1->SetIconVisible(false);
+  Application->Terminate();
+}
+
+LRESULT TForm2::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_QUERYENDSESSION:
+      // Logging off or shutting down is never refused, whatever the window's state.
+      return TRUE;
+    case WM_ENDSESSION:
+      if (wParam) Application->Dispatch([this] { EndSession(); });
+      return 0;
+  }
+  return TForm::WndProc(msg, wParam, lParam);
 }

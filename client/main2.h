@@ -5,6 +5,7 @@
 #include "controls/viArrow.h"
 #include "platform/doscommand.h"
 #include "platform/forms.h"
+#include "platform/linesplit.h"
 #include "platform/imagelist.h"
 #include "platform/menus.h"
 #include "platform/stdctrls.h"
@@ -24,6 +25,8 @@ extern TIniFile* SettingsFile;     // settings.ini in ProgramFolder
 extern TStringList* ServerNames;
 extern TStringList* ServerAddresses;
 extern int PendingEventCode;
+// False until the main window's first showing has run to its end.
+extern bool MainShownOnce;
 
 // The folder forms of an executable's path.
 std::string ProgramFolderOf(const std::string& exeName);
@@ -94,14 +97,64 @@ public:
   void FormCreate(TObject* Sender);
   void sCheckBox1Click(TObject* Sender);
   void sCheckBox2Click(TObject* Sender);
+  void sSpeedButton2Click(TObject* Sender);  // server list
+  void sSpeedButton3Click(TObject* Sender);  // account page
+
+  // Living in the tray, closing, help and the web site.
+  void FormCloseQuery(TObject* Sender, bool& CanClose);
+  void tray1Click(TObject* Sender);
+  void sButton3Click(TObject* Sender);
+  void Exit2Click(TObject* Sender);
+  void Help1Click(TObject* Sender);
+  void sWebLabel2Click(TObject* Sender);
+  void sSkinProvider1TitleButtons0MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift,
+                                            int X, int Y);
+  void VisitWebsite1Click(TObject* Sender);
 
   // Brings the registry in line with the start option, once per start of the client.
   void ApplyAutostart(bool flag);
   // The account sheet's look once an e-mail address is registered.
   void ShowRegisteredLook(const std::string& email);
 
+  // Shows a notice in the notice window unless its don't-show-again flag (Info/x<id>) is set;
+  // a switched-off notice leaves the notice window as it is. Lets waiting messages be handled
+  // before and, when the notice is shown, after showing it.
+  void ShowNotice(int id, const std::string& caption, const std::string& text);
+
+  // Connection control. The caption of sButton1 is the connection state: "Establish
+  // Connection" while disconnected, "Disconnect" while connecting or connected.
+  void sButton1Click(TObject* Sender);
+  void sSpeedButton1Click(TObject* Sender);
+  void StartProtection1Click(TObject* Sender);
+  // On the runner's reading thread: tests the line for the engine's markers and hands each code
+  // found to the window thread, in test order.
+  void dosNewLine(TObject* Sender, const std::string& NewLine, TOutputType OutputType);
+  // Once a second: takes the pending code (leaving 0) and acts on it.
+  void Timer1Timer(TObject* Sender);
+  void EnterDisconnectedState();
+
 protected:
   void BindComponents() override;
+  bool HandleAppMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+  LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+private:
+  // On the window thread, for every code handed over by the line handler.
+  void EngineCodeArrived(int code);
+  // A code 1 or 3 arrived since the engine was last started: its end then says nothing more.
+  bool FRefusalInRun = false;
+  HWND FCodeTarget = nullptr;  // where the reading thread posts codes
+
+  // Opens help.chm from the program folder at its default topic.
+  void OpenHelpFile();
+  // Before the program ends: no engine may outlive it, keeping a tunnel nobody can stop.
+  void StopEngine();
+  // Windows is ending the session: the engine stops, the icon goes and the program ends.
+  void EndSession();
+  // One server-list request and what its answer makes of the lists and the box.
+  void RefreshServerList();
+  bool FServerListWaiting = false;  // a server-list request waits for its answer
+  bool FServerListAgain = false;    // another refresh was asked for meanwhile
 };
 
 extern TForm2* Form2;

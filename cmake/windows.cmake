@@ -80,7 +80,8 @@ foreach(src IN LISTS BENCHES)
 endforeach()
 
 # Test programs that write the machine's autostart value must not run at the same time.
-foreach(t win.mainwindow_test win.program_test)
+foreach(t win.mainwindow_test win.program_test win.closing_test win.signin_test win.connection_test
+          win.notices_test win.layouts_test)
   if(TEST ${t})
     set_tests_properties(${t} PROPERTIES RESOURCE_LOCK autostart_registry)
   endif()

@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <exception>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -44,9 +45,65 @@ std::string ReasonText(DWORD error) {
   return text.empty() ? Format("System error %lu", error) : text;
 }
 
+// A job that ends every process in it once its last handle closes: when the runner lets go of
+// the run, and when this program ends in any way (a crash, being ended from outside), so that no
+// process of a run outlives it. Null where jobs cannot be made.
+Handle MakeKillOnCloseJob() {
+  Handle job(CreateJobObjectA(nullptr, nullptr));
+  if (!job) return job;
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  if (!SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits,
+                               sizeof limits))
+    job.Close();
+  return job;
+}
+
+// Creates the process suspended, hidden, with these standard handles. It inherits those two
+// handles and no other one of ours; only a system without handle lists falls back to the plain
+// inheritance of every inheritable handle.
+bool CreateHiddenProcess(std::string& commandLine, HANDLE input, HANDLE output,
+                         PROCESS_INFORMATION& pi) {
+  STARTUPINFOEXA si{};
+  si.StartupInfo.cb = sizeof si.StartupInfo;
+  si.StartupInfo.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
+  si.StartupInfo.wShowWindow = SW_HIDE;
+  si.StartupInfo.hStdInput = input;
+  si.StartupInfo.hStdOutput = output;
+  si.StartupInfo.hStdError = output;
+  const DWORD flags = CREATE_NEW_CONSOLE | NORMAL_PRIORITY_CLASS | CREATE_SUSPENDED;
+
+  HANDLE inherited[2] = {input, output};
+  SIZE_T size = 0;
+  InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+  std::vector<char> storage(size);
+  auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage.data());
+  if (size > 0 && InitializeProcThreadAttributeList(list, 1, 0, &size)) {
+    bool ok = false, tried = false;
+    if (UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited,
+                                  sizeof inherited, nullptr, nullptr)) {
+      si.StartupInfo.cb = sizeof si;
+      si.lpAttributeList = list;
+      tried = true;
+      ok = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
+                          flags | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr,
+                          &si.StartupInfo, &pi) != FALSE;
+    }
+    const DWORD error = GetLastError();
+    DeleteProcThreadAttributeList(list);
+    SetLastError(error);  // the caller reports why the process could not be made
+    if (tried) return ok;
+  }
+  si.StartupInfo.cb = sizeof si.StartupInfo;
+  si.lpAttributeList = nullptr;
+  return CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, flags, nullptr,
+                        nullptr, &si.StartupInfo, &pi) != FALSE;
+}
+
 } // namespace
 
 struct TDosCommand::Run {
+  Handle job;  // holds the process and all it starts; closing it ends them
   Handle process;
   Handle pipe;        // our end of the output pipe, opened for overlapped reads
   Handle inputWrite;  // the other end of the process's standard input, kept open for the run
@@ -121,20 +178,23 @@ void TDosCommand::Execute() {
   run->inputWrite = Handle(inWrite);
   SetHandleInformation(inWrite, HANDLE_FLAG_INHERIT, 0);
 
-  STARTUPINFOA si{};
-  si.cb = sizeof si;
-  si.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
-  si.wShowWindow = SW_HIDE;
-  si.hStdInput = inputRead.get();
-  si.hStdOutput = outputWrite.get();
-  si.hStdError = outputWrite.get();
   PROCESS_INFORMATION pi{};
   std::string commandLine = CommandLine;  // CreateProcessA may write into its buffer
-  if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
-                      CREATE_NEW_CONSOLE | NORMAL_PRIORITY_CLASS, nullptr, nullptr, &si, &pi))
+  if (!CreateHiddenProcess(commandLine, inputRead.get(), outputWrite.get(), pi))
     return NotStarted(ReasonText(GetLastError()));  // no process: no line, not running
-  CloseHandle(pi.hThread);
   run->process = Handle(pi.hProcess);
+  Handle thread(pi.hThread);
+  // Into the job before it runs, so that whatever it starts is in the job too. Where the system
+  // refuses (an older Windows that runs this program inside a job of its own) the process runs
+  // without one.
+  run->job = MakeKillOnCloseJob();
+  if (run->job && !AssignProcessToJobObject(run->job.get(), run->process.get())) run->job.Close();
+  if (ResumeThread(thread.get()) == static_cast<DWORD>(-1)) {
+    DWORD error = GetLastError();
+    TerminateProcess(run->process.get(), 0);
+    return NotStarted(ReasonText(error));
+  }
+  thread.Close();
   // Only the process holds the pipe's other ends now, so its end shows as the end of output.
   outputWrite.Close();
   inputRead.Close();
@@ -150,7 +210,14 @@ void TDosCommand::Execute() {
   try {
     FReader = std::thread([this, r] {
       r->readerThread = GetCurrentThreadId();
-      ReadOutput(*r);
+      try {
+        ReadOutput(*r);
+      } catch (...) {
+        // Nothing may leave the thread (that would end the program). Without its reader the
+        // process would block on a full pipe, so the run ends here.
+        TerminateProcess(r->process.get(), 0);
+        FRunning = false;
+      }
       SetEvent(r->finished.get());
     });
   } catch (const std::exception& e) {
@@ -191,7 +258,13 @@ void TDosCommand::ReadOutput(Run& run) {
         }
       }
     }
-    if (run.collect) batch.push_back({line, type});
+    if (run.collect) {
+      try {
+        batch.push_back({line, type});
+      } catch (...) {
+        // No memory for the copy: the target misses this line, the run goes on.
+      }
+    }
   });
 
   std::vector<char> buffer(kReadSize);

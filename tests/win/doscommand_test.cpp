@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/win/support/child.h"
 #include "tests/win/support/engine_standin.h"
 #include "tests/win/support/pump.h"
 
@@ -266,6 +267,79 @@ TEST_F(DosCommandTest, AFloodArrivesWholeAndInOrder) {
   for (long i = 0; i < n; ++i) ASSERT_EQ(FloodNumber(whole[i]), i);
   ASSERT_TRUE(PumpMessagesUntil([&] { return target.Count() == n; }, 10000));
   EXPECT_EQ(Lines(target), whole);
+}
+
+TEST_F(DosCommandTest, AnEndlessLineComesInWholePiecesOfTheCapWhileTheWindowThreadIsBusy) {
+  // 4 MB without a line end, read while the window thread handles no messages at all.
+  const size_t cap = vk::LineSplitter::kMaxLine, size = 4000000;
+  Start("fill " + std::to_string(size) + " x\nout end\nexit 0\n");
+  const DWORD begun = GetTickCount();
+  while (dos.IsRunning() && GetTickCount() - begun < 30000) Sleep(20);
+  ASSERT_FALSE(dos.IsRunning());
+  auto all = events.Events();
+  for (const Event& e : all) ASSERT_LE(e.text.size(), cap);
+  auto whole = events.WholeLines();
+  ASSERT_EQ(whole.size(), size / cap + 1);
+  for (size_t i = 0; i + 1 < whole.size(); ++i) EXPECT_EQ(whole[i], std::string(cap, 'x'));
+  EXPECT_EQ(whole.back(), std::string(size % cap, 'x') + "end");
+  EXPECT_TRUE(PumpMessagesUntil([&] { return Lines(target) == whole; }, 10000));
+}
+
+// The client stand-in for the test below: runs the command line it finds in the environment
+// and then only waits, until it is ended from outside.
+const ChildRoutine runUntilKilled("runner-until-killed", [] {
+  TDosCommand dos(nullptr);
+  char commandLine[1024] = "";
+  GetEnvironmentVariableA("VELKMAR_TEST_COMMAND_LINE", commandLine, sizeof commandLine);
+  dos.CommandLine = commandLine;
+  dos.Execute();
+  PumpMessagesFor(60000);
+  return 0;
+});
+
+TEST_F(DosCommandTest, WhatTheRunStartedEndsWithTheClientThatStartedIt) {
+  // The client runs a script that starts the engine: the engine is its grandchild.
+  folder = MakeScratchFolder("dos command");
+  record = folder + "record.txt";
+  UseEngineScript(folder + "script.txt", "out up\n", record);
+  WriteFileBytes(folder + "start.bat", "@\"" + StandInEnginePath() + "\"\r\n");
+  SetEnvironmentVariableA("VELKMAR_TEST_COMMAND_LINE", ("\"" + folder + "start.bat\"").c_str());
+  HANDLE client = StartChild("runner-until-killed");
+  SetEnvironmentVariableA("VELKMAR_TEST_COMMAND_LINE", nullptr);
+  ASSERT_NE(client, nullptr);
+  HANDLE engine = OpenEngineProcess();
+  ASSERT_NE(engine, nullptr);
+  EXPECT_EQ(WaitForSingleObject(engine, 500), static_cast<DWORD>(WAIT_TIMEOUT));
+
+  TerminateProcess(client, 1);  // as a crash, or the task manager, would end it
+  EXPECT_EQ(WaitForSingleObject(client, 5000), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(engine, 5000), WAIT_OBJECT_0) << "the engine outlived the client";
+  TerminateProcess(engine, 0);
+  CloseHandle(engine);
+  CloseHandle(client);
+}
+
+TEST_F(DosCommandTest, TheProcessInheritsItsPipesAndNoOtherHandle) {
+  SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+  HANDLE readEnd = nullptr, writeEnd = nullptr;
+  ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, &inheritable, 0));
+  Start("out started\n");
+  HANDLE engine = OpenEngineProcess();
+  ASSERT_NE(engine, nullptr);
+  ASSERT_TRUE(PumpMessagesUntil([&] { return Lines(target).size() == 1; }, 5000));
+  EXPECT_EQ(Lines(target), std::vector<std::string>{"started"});  // its own pipes work
+
+  // With our write end closed the pipe has no writer left, unless the process holds a copy.
+  CloseHandle(writeEnd);
+  DWORD available = 0;
+  BOOL open = PeekNamedPipe(readEnd, nullptr, 0, nullptr, &available, nullptr);
+  DWORD error = GetLastError();
+  EXPECT_FALSE(open) << "the process inherited a handle that is not one of its pipes";
+  EXPECT_EQ(error, static_cast<DWORD>(ERROR_BROKEN_PIPE));
+  CloseHandle(readEnd);
+  dos.Stop();
+  EXPECT_EQ(WaitForSingleObject(engine, 5000), WAIT_OBJECT_0);
+  CloseHandle(engine);
 }
 
 TEST_F(DosCommandTest, ProgramThatCannotBeStarted) {
