@@ -6,6 +6,10 @@ add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-cast-function-type)
 add_compile_options(-msse2 -mfpmath=sse)
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601
                         _WIN32_IE=0x0800 STRICT)
+# Optimised for size: the program's time goes to the system's calls, not to its own code, and
+# a smaller image is quicker to load.
+set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
 # One self-contained executable: no mingw runtime DLLs beside it.
 set(STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
 
