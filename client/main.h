@@ -16,6 +16,11 @@ public:
   VK_COMPONENT(TsWebLabel, sWebLabel2);
   VK_COMPONENT(TsSkinProvider, sSkinProvider1);
 
+  void FormShow(TObject* Sender);
+  void sButton1Click(TObject* Sender);  // "Login"
+  void sButton2Click(TObject* Sender);  // "Cancel"
+  void sEdit2Enter(TObject* Sender);
+
 protected:
   void BindComponents() override;
 };

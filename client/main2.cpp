@@ -2,7 +2,9 @@
 
 #include "client/info.h"
 #include "client/main.h"
+#include "client/serverlist.h"
 #include "client/service.h"
+#include "client/webfetch.h"
 #include "controls/viArrow.h"
 #include "platform/doscommand.h"
 #include "platform/inifiles.h"
@@ -14,6 +16,9 @@
 #include "platform/imagelist.h"
 #include "platform/trayicon.h"
 #include "platform/webview.h"
+#include "platform/widetext.h"
+
+#include <exception>
 
 #include <htmlhelp.h>
 
@@ -62,6 +67,8 @@ void TForm2::BindComponents() {
   tray1->OnStartup = [this](TObject* s, bool& show) { tray1Startup(s, show); };
   sCheckBox1->OnClick = [this](TObject* s) { sCheckBox1Click(s); };
   sCheckBox2->OnClick = [this](TObject* s) { sCheckBox2Click(s); };
+  sSpeedButton2->OnClick = [this](TObject* s) { sSpeedButton2Click(s); };
+  sSpeedButton3->OnClick = [this](TObject* s) { sSpeedButton3Click(s); };
   sButton1->OnClick = [this](TObject* s) { sButton1Click(s); };
   sSpeedButton1->OnClick = [this](TObject* s) { sSpeedButton1Click(s); };
   StartProtection1->OnClick = [this](TObject* s) { StartProtection1Click(s); };
@@ -112,6 +119,60 @@ void TForm2::sCheckBox1Click(TObject* Sender) {
 
 void TForm2::sCheckBox2Click(TObject* Sender) {
   SettingsFile->WriteBool("Options", "AutoConnect", sCheckBox2->Checked());
+}
+
+// A refresh asked for while a request waits for its answer (a click, the login's press) is not
+// run inside that wait: the waiting refresh drops its answer, which no longer reflects the
+// latest request, and asks again with the edits as they stand then. So the lists and the box
+// always end up from one answer, the one to the last request.
+void TForm2::sSpeedButton2Click(TObject* Sender) {
+  if (FServerListWaiting) {
+    FServerListAgain = true;
+    return;
+  }
+  do {
+    FServerListAgain = false;
+    RefreshServerList();
+  } while (FServerListAgain);
+}
+
+void TForm2::RefreshServerList() {
+  ServerNames->Clear();
+  ServerAddresses->Clear();
+  vk::ServerListAnswer answer;
+  bool failed = false;
+  FServerListWaiting = true;
+  try {
+    answer = vk::ReadServerListAnswer(
+        FetchWebText(ServerListUrl(ServiceBaseUrl, Form1->sEdit1->Text(), Form1->sEdit2->Text())));
+  } catch (const std::exception&) {
+    failed = true;
+  }
+  FServerListWaiting = false;
+  if (FServerListAgain) return;
+
+  if (failed) web1->Navigate(WideFromAnsi(NoConnectionPageUrl(PageBaseUrl)));
+  TStrings& box = sComboBox1->Items();
+  box.Clear();
+  if (!failed) {
+    for (size_t i = 0; i < answer.names.size(); ++i) {
+      ServerNames->Add(answer.names[i]);
+      ServerAddresses->Add(answer.addresses[i]);
+      box.Add(answer.names[i]);
+    }
+  }
+  if (box.Count() == 0) box.Add("[no connection available]");
+  sComboBox1->SetItemIndex(0);
+}
+
+void TForm2::sSpeedButton3Click(TObject* Sender) {
+  if (Form1->sEdit1->Text().empty() || Form1->sEdit2->Text().empty()) {
+    Form1->Show();
+    return;
+  }
+  web1->Navigate(WideFromAnsi(AccountPageUrl(ServiceBaseUrl, Form1->sEdit1->Text(),
+                                             Form1->sEdit2->Text())));
+  web1->Refresh2(REFRESH_COMPLETELY);
 }
 
 void TForm2::ApplyAutostart(bool flag) {

@@ -97,6 +97,8 @@ public:
   void FormCreate(TObject* Sender);
   void sCheckBox1Click(TObject* Sender);
   void sCheckBox2Click(TObject* Sender);
+  void sSpeedButton2Click(TObject* Sender);  // server list
+  void sSpeedButton3Click(TObject* Sender);  // account page
 
   // Living in the tray, closing, help and the web site.
   void FormCloseQuery(TObject* Sender, bool& CanClose);
@@ -149,6 +151,10 @@ private:
   void StopEngine();
   // Windows is ending the session: the engine stops, the icon goes and the program ends.
   void EndSession();
+  // One server-list request and what its answer makes of the lists and the box.
+  void RefreshServerList();
+  bool FServerListWaiting = false;  // a server-list request waits for its answer
+  bool FServerListAgain = false;    // another refresh was asked for meanwhile
 };
 
 extern TForm2* Form2;

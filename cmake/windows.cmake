@@ -80,7 +80,7 @@ foreach(src IN LISTS BENCHES)
 endforeach()
 
 # Test programs that write the machine's autostart value must not run at the same time.
-foreach(t win.mainwindow_test win.program_test win.closing_test)
+foreach(t win.mainwindow_test win.program_test win.closing_test win.signin_test)
   if(TEST ${t})
     set_tests_properties(${t} PROPERTIES RESOURCE_LOCK autostart_registry)
   endif()
