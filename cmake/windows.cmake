@@ -9,7 +9,7 @@ add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=
 # One self-contained executable: no mingw runtime DLLs beside it.
 set(STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
 
-set(VELKMAR_WIN_LIBS comctl32 gdi32 user32 shell32 ole32 oleaut32 uuid winhttp crypt32
+set(VELKMAR_WIN_LIBS comctl32 gdi32 user32 shell32 ole32 oleaut32 uuid crypt32
                      advapi32 uxtheme msimg32 ws2_32 version)
 
 file(GLOB_RECURSE VELKMAR_WIN_SOURCES CONFIGURE_DEPENDS
