@@ -13,9 +13,9 @@ set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
 # One self-contained executable: no mingw runtime DLLs beside it.
 set(STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
 
-# oleaut32 and crypt32 are not linked: the program looks their functions up at their first
+# ole32, oleaut32 and crypt32 are not linked: the program looks their functions up at their first
 # call (olelib.h, protect.cpp).
-set(VELKMAR_WIN_LIBS comctl32 gdi32 user32 shell32 ole32 uuid
+set(VELKMAR_WIN_LIBS comctl32 gdi32 user32 shell32 uuid
                      advapi32 uxtheme msimg32 ws2_32 version)
 
 file(GLOB_RECURSE VELKMAR_WIN_SOURCES CONFIGURE_DEPENDS

@@ -98,8 +98,10 @@ std::vector<std::string> Visible(const std::vector<Window>& ws) {
   return v;
 }
 
-const std::multiset<std::string> kClientWindows = {"Velkmar", "Velkmar Login", "You need to know...",
-                                                   "Message", "Status"};
+// The client's system windows right after a start: the main window's is made at once, the
+// login window's when its first showing opens it; the notice, message and status windows get
+// theirs only when first shown.
+const std::multiset<std::string> kClientWindows = {"Velkmar", "Velkmar Login"};
 
 } // namespace
 
@@ -109,7 +111,7 @@ TEST(ProgramStart, AnyFirstArgumentButTheSwitchesStartsTheClient) {
     // Not the first start, so that no welcome notice joins the windows while they are counted.
     WriteFileBytes(folder + "settings.ini", "[Info]\r\nfirst=1\r\n");
     Program p(folder, args);
-    auto ws = p.WaitForWindows(5, true);
+    auto ws = p.WaitForWindows(2, true);
     EXPECT_EQ(Captions(ws), kClientWindows) << "args: " << args;
     // The main window, and the login window its first showing opens (no remembered account).
     auto visible = Visible(ws);
@@ -121,16 +123,19 @@ TEST(ProgramStart, AnyFirstArgumentButTheSwitchesStartsTheClient) {
 TEST(ProgramStart, StartupSwitchShowsNoWindow) {
   std::string folder = MakeScratchFolder("Velkmar start");
   Program p(folder, "/startup");
-  auto ws = p.WaitForWindows(5, false);
-  EXPECT_EQ(Captions(ws), kClientWindows);
+  auto ws = p.WaitForWindows(1, false);
+  // Only the hidden main window: no first showing, so no login window either.
+  EXPECT_EQ(Captions(ws), (std::multiset<std::string>{"Velkmar"}));
   EXPECT_TRUE(Visible(ws).empty());
 }
 
 TEST(ProgramStart, InstallSwitchBuildsOnlyTheInstallerWindows) {
   std::string folder = MakeScratchFolder("Velkmar start");
   Program p(folder, "/install");
-  auto ws = p.WaitForWindows(2, true);
-  EXPECT_EQ(Captions(ws), (std::multiset<std::string>{"Velkmar Installer", "Velkmar Installer"}));
+  auto ws = p.WaitForWindows(1, true);
+  // The installer window, and the driver notice once it is shown; no client window.
+  ASSERT_FALSE(ws.empty());
+  for (const auto& w : ws) EXPECT_EQ(w.caption, "Velkmar Installer");
   EXPECT_FALSE(FileExists(folder + "settings.ini"));
 }
 
@@ -153,7 +158,7 @@ TEST(ProgramStart, UninstallEndsAtOnceAndTouchesNothing) {
 TEST(ProgramEnd, CloseRequestsHideTheWindowThenEndTheProgram) {
   std::string folder = MakeScratchFolder("Velkmar end");
   Program p(folder, "");
-  p.WaitForWindows(5, true);
+  p.WaitForWindows(2, true);
   HWND main = p.MainWindow();
   ASSERT_NE(main, nullptr);
   ASSERT_TRUE(IsWindowVisible(main));
@@ -170,7 +175,7 @@ TEST(ProgramEnd, CloseRequestsHideTheWindowThenEndTheProgram) {
 TEST(ProgramEnd, EndOfTheSessionIsNotRefused) {
   std::string folder = MakeScratchFolder("Velkmar end");
   Program p(folder, "");
-  p.WaitForWindows(5, true);
+  p.WaitForWindows(2, true);
   HWND main = p.MainWindow();
   ASSERT_NE(main, nullptr);
   DWORD_PTR answer = 0;
