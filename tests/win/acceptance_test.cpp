@@ -88,6 +88,14 @@ protected:
     Press(FindControl(login, "Button", "Login"));
   }
 
+  // With VELKMAR_SCREENSHOTS naming a folder, the journey leaves a picture of each step there.
+  void Shot(const RunningProgram& app, const std::string& name) {
+    char dir[MAX_PATH] = "";
+    if (!GetEnvironmentVariableA("VELKMAR_SCREENSHOTS", dir, sizeof dir)) return;
+    WaitUntil([] { return false; }, 300);  // let the windows finish painting
+    app.SaveScreenshot(std::string(dir) + "\\" + name + ".bmp");
+  }
+
   TestService& service = TestService::Shared();
   std::string folder, record;
 };
@@ -107,6 +115,8 @@ TEST_F(Journey, FirstStartSignInConnectDisconnectAndExitFromTheTray) {
   EXPECT_TRUE(app.WaitHidden("Welcome"));
   EXPECT_EQ(Setting("Info", "first"), "1");
 
+  Shot(app, "1-login");
+
   // A wrong password: the service refuses, the message says so and the login stays.
   SignIn(app, kEmail, "wrong-pass");
   HWND message = app.WaitShown("Message");
@@ -124,6 +134,7 @@ TEST_F(Journey, FirstStartSignInConnectDisconnectAndExitFromTheTray) {
   ASSERT_TRUE(WaitUntil([&] { return ComboItems(servers).size() == 2; }, 10000));
   EXPECT_EQ(ComboItems(servers), (std::vector<std::string>{"Amsterdam", "London"}));
   EXPECT_EQ(ComboSelection(servers), 0);
+  Shot(app, "2-servers-listed");
   EXPECT_EQ(ReadFileBytes(folder + "OpenVPN\\pass.txt"),
             std::string(kEmail) + "\r\n" + kPassword + "\r\n");
 
@@ -137,6 +148,7 @@ TEST_F(Journey, FirstStartSignInConnectDisconnectAndExitFromTheTray) {
   EXPECT_NE(engine.commandLine.find("nl1.vpn.velkmar.example"), std::string::npos);
   EXPECT_EQ(TextOf(connect), "Disconnect");
   EXPECT_TRUE(ShowsText(main, "Establishing connection to the server..."));
+  Shot(app, "3-connecting");
   EXPECT_TRUE(Has(app.OpenTrayMenu(), "Stop Protection"));
   app.CloseTrayMenu();
 
@@ -145,6 +157,10 @@ TEST_F(Journey, FirstStartSignInConnectDisconnectAndExitFromTheTray) {
   EXPECT_TRUE(app.WaitHidden("Status"));
   EXPECT_TRUE(ShowsText(main, "Connection is securely routed through the server."));
   EXPECT_TRUE(ShowsText(established, "You are now connected to our server."));
+  Shot(app, "4-connected");
+  EXPECT_TRUE(Has(app.OpenTrayMenu(), "Stop Protection"));
+  Shot(app, "5-tray-menu");
+  app.CloseTrayMenu();
 
   // "Don't show this message again", then OK: the flag is written.
   Press(FindControl(established, "Button", "Don't show this message again"));

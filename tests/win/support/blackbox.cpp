@@ -359,4 +359,19 @@ bool ShowsText(HWND window, const std::string& text, const char* fontName, int h
   return false;
 }
 
-void SaveScreenshot(HWND window, const std::string& path) { WriteBmp(CaptureClient(window), path); }
+void RunningProgram::SaveScreenshot(const std::string& path) const {
+  RECT area{};
+  auto add = [&](HWND w) {
+    RECT r{};
+    GetWindowRect(w, &r);
+    UnionRect(&area, &area, &r);
+    return false;
+  };
+  FindTopWindow(Pid(), kWindowClass, [&](HWND w) { return IsWindowVisible(w) && add(w); });
+  FindTopWindow(Pid(), "#32768", [&](HWND w) { return IsWindowVisible(w) && add(w); });
+  if (IsRectEmpty(&area)) return;
+  HDC screen = GetDC(nullptr);
+  WriteBmp(Capture(screen, area.left, area.top, area.right - area.left, area.bottom - area.top),
+           path);
+  ReleaseDC(nullptr, screen);
+}

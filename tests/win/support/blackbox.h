@@ -35,6 +35,9 @@ public:
   bool WaitHidden(const std::string& caption, unsigned timeoutMs = 10000) const;
   // Captions of the program's visible top-level windows.
   std::vector<std::string> ShownCaptions() const;
+  // Saves the part of the screen that the program's visible windows (its menus included)
+  // cover as a 24-bit BMP file.
+  void SaveScreenshot(const std::string& path) const;
 
   // The hidden window that receives the tray icon's mouse messages, or null.
   HWND TrayWindow() const;
@@ -68,5 +71,3 @@ int ComboSelection(HWND combo);
 // colour: read back from the screen, the same pixels the user sees.
 bool ShowsText(HWND window, const std::string& text, const char* fontName = "MS Sans Serif",
                int height = -11);
-// The window's client area as the screen shows it, saved as a 24-bit BMP file.
-void SaveScreenshot(HWND window, const std::string& path);
