@@ -1,9 +1,11 @@
 #include "client/main2.h"
 
 #include "client/info.h"
+#include "client/engine.h"
 #include "client/main.h"
 #include "client/serverlist.h"
 #include "client/service.h"
+#include "client/settings.h"
 #include "client/webfetch.h"
 #include "controls/viArrow.h"
 #include "platform/doscommand.h"
@@ -77,6 +79,7 @@ void TForm2::BindComponents() {
   };
   Timer1->OnTimer = [this](TObject* s) { Timer1Timer(s); };
 
+  OnShow = [this](TObject* s) { FormShow(s); };
   OnCloseQuery = [this](TObject* s, bool& canClose) { FormCloseQuery(s, canClose); };
   tray1->OnClick = [this](TObject* s) { tray1Click(s); };
   sButton3->OnClick = [this](TObject* s) { sButton3Click(s); };
@@ -201,6 +204,45 @@ void TForm2::ShowNotice(int id, const std::string& caption, const std::string& t
   Form4->sCheckBox1->Tag = id;
   Form4->Show();
   Application->ProcessMessages();
+}
+
+// ---- First showing ----
+
+void TForm2::FormShow(TObject* Sender) {
+  if (MainShownOnce || FFirstShowing) return;
+  // An error ends the steps and leaves MainShownOnce false: they run again at the next showing.
+  FFirstShowing = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{FFirstShowing};
+  RunFirstShowing();
+  MainShownOnce = true;
+}
+
+void TForm2::RunFirstShowing() {
+  // Each value is read afresh from the file where it is used. The boxes' handlers write a
+  // value back only when the box changes.
+  sCheckBox1->SetChecked(SettingsFile->ReadBool("Options", "StartUp", true));
+  sCheckBox2->SetChecked(SettingsFile->ReadBool("Options", "AutoConnect", false));
+  if (!SettingsFile->ReadString("Options", "email", "").empty())
+    ShowRegisteredLook(SettingsFile->ReadString("Options", "email", ""));
+  web1->Navigate(WideFromAnsi(WelcomePageUrl(PageBaseUrl)));
+  if (ReadRememberedPassword(*SettingsFile).empty()) {
+    Form1->Show();
+    if (SettingsFile->ReadInteger("Info", "first", 0) == 0) {
+      SettingsFile->WriteInteger("Info", "first", 1);
+      PendingEventCode = peFirstRunWelcome;  // the timer shows the welcome notice
+    }
+    return;
+  }
+  // A remembered account signs in by itself, without showing the login window, and connects
+  // when asked to; all before this window is first on screen.
+  Form1->sEdit1->SetText(SettingsFile->ReadString("Options", "email", ""));
+  Form1->sEdit2->SetText(ReadRememberedPassword(*SettingsFile));
+  if (!Form1->sEdit2->Text().empty()) Form1->sCheckBox1->SetChecked(true);
+  Form1->sButton1->Click();
+  if (sCheckBox2->Checked()) sButton1->Click();
 }
 
 // ---- Living in the tray, closing, help and the web site ----

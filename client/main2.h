@@ -100,6 +100,9 @@ public:
   void sSpeedButton2Click(TObject* Sender);  // server list
   void sSpeedButton3Click(TObject* Sender);  // account page
 
+  // The first showing brings the client into its working state; later showings do nothing.
+  void FormShow(TObject* Sender);
+
   // Living in the tray, closing, help and the web site.
   void FormCloseQuery(TObject* Sender, bool& CanClose);
   void tray1Click(TObject* Sender);
@@ -145,6 +148,10 @@ private:
   bool FRefusalInRun = false;
   HWND FCodeTarget = nullptr;  // where the reading thread posts codes
 
+  // Set while the first showing runs: a showing from inside it (a tray click while the
+  // automatic login waits for the service) does not start it again.
+  bool FFirstShowing = false;
+  void RunFirstShowing();
   // Opens help.chm from the program folder at its default topic.
   void OpenHelpFile();
   // Before the program ends: no engine may outlive it, keeping a tunnel nobody can stop.

@@ -8,5 +8,9 @@ std::string ReadRememberedPassword(const TIniFile& settings) {
 }
 
 void WriteRememberedPassword(TIniFile& settings, const std::string& password) {
-  settings.WriteString("Options", "pwd", ProtectPassword(password));
+  std::string stored = ProtectPassword(password);
+  // Cut short it would read back as damaged, that is as no remembered password at all.
+  if (stored.size() > TIniFile::MaxValueLength)
+    throw Exception("The password is too long to be remembered");
+  settings.WriteString("Options", "pwd", stored);
 }

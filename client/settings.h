@@ -7,5 +7,7 @@
 class TIniFile;
 
 std::string ReadRememberedPassword(const TIniFile& settings);
-// The empty value is written as it stands; any other password is protected first.
+// The empty value is written as it stands; any other password is protected first. A password
+// whose protected form is longer than the settings file reads back whole raises an Exception
+// and leaves the stored value as it was.
 void WriteRememberedPassword(TIniFile& settings, const std::string& password);

@@ -1,11 +1,15 @@
 # Velkmar.exe, its test programs and the test stand-ins, for 32-bit Windows.
 add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-cast-function-type)
+# Doubles are computed in double precision (SSE2), not in the x87 unit's wider registers, so
+# that the colour arithmetic rounds as on every other target. Every processor that runs the
+# supported Windows versions has SSE2.
+add_compile_options(-msse2 -mfpmath=sse)
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601
                         _WIN32_IE=0x0800 STRICT)
 # One self-contained executable: no mingw runtime DLLs beside it.
 set(STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
 
-set(VELKMAR_WIN_LIBS comctl32 gdi32 user32 shell32 ole32 oleaut32 uuid winhttp crypt32
+set(VELKMAR_WIN_LIBS comctl32 gdi32 user32 shell32 ole32 oleaut32 uuid crypt32
                      advapi32 uxtheme msimg32 ws2_32 version)
 
 file(GLOB_RECURSE VELKMAR_WIN_SOURCES CONFIGURE_DEPENDS
@@ -70,6 +74,16 @@ foreach(src IN LISTS WIN_TESTS)
     ENVIRONMENT "WINEPREFIX=${VELKMAR_WINEPREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree=")
 endforeach()
 
+# Host tests of arithmetic whose rounding depends on the target run on Windows as well.
+foreach(src IN ITEMS tests/host/xcolormath_test.cpp)
+  get_filename_component(name ${src} NAME_WE)
+  add_executable(win_${name} ${CMAKE_SOURCE_DIR}/${src})
+  target_link_libraries(win_${name} PRIVATE velkmar_core GTest::gtest_main)
+  add_test(NAME win.${name} COMMAND win_${name})
+  set_tests_properties(win.${name} PROPERTIES TIMEOUT 300
+    ENVIRONMENT "WINEPREFIX=${VELKMAR_WINEPREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree=")
+endforeach()
+
 # Benchmarks (run by hand, see the README): bench/*.cpp, one executable each.
 file(GLOB BENCHES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
 foreach(src IN LISTS BENCHES)
@@ -79,8 +93,19 @@ foreach(src IN LISTS BENCHES)
   add_dependencies(bench_${name} ${FIXTURE_TARGETS})
 endforeach()
 
-# Test programs that write the machine's autostart value must not run at the same time.
-foreach(t win.mainwindow_test win.program_test win.closing_test win.signin_test)
+# Test programs that write the machine's autostart value must not run at the same time: the
+# named ones, and every one that builds the client's windows or starts the program (each start
+# writes or deletes that value).
+set(AUTOSTART_TESTS win.mainwindow_test win.program_test win.closing_test win.signin_test)
+foreach(src IN LISTS WIN_TESTS)
+  file(READ ${src} text)
+  if(text MATCHES "CreateClientWindows|app/Velkmar\\.exe")
+    get_filename_component(name ${src} NAME_WE)
+    list(APPEND AUTOSTART_TESTS win.${name})
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES AUTOSTART_TESTS)
+foreach(t IN LISTS AUTOSTART_TESTS)
   if(TEST ${t})
     set_tests_properties(${t} PROPERTIES RESOURCE_LOCK autostart_registry)
   endif()

@@ -240,6 +240,7 @@ TEST_F(Marquee, ThemedLookTempersTheBarColour) {
       {0xFFFFFF, 0xBFBFBF},  // light: darkened by 64
       {0x000000, 0x202020},  // dark: lightened by 32
       {0x808080, 0x808080},  // in between: as it is
+      {0x9494FD, 0x5454BD},  // luminance 200.5 in double precision: 201, above 200
       {0x00FF00, 0},         // pure green, computed below
   };
   int r, g, b;

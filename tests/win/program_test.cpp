@@ -4,6 +4,7 @@
 
 #include <windows.h>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -105,10 +106,15 @@ const std::multiset<std::string> kClientWindows = {"Velkmar", "Velkmar Login", "
 TEST(ProgramStart, AnyFirstArgumentButTheSwitchesStartsTheClient) {
   for (const char* args : {"", "/INSTALL", "-install", "install", "/install2", "something /install"}) {
     std::string folder = MakeScratchFolder("Velkmar start");
+    // Not the first start, so that no welcome notice joins the windows while they are counted.
+    WriteFileBytes(folder + "settings.ini", "[Info]\r\nfirst=1\r\n");
     Program p(folder, args);
     auto ws = p.WaitForWindows(5, true);
     EXPECT_EQ(Captions(ws), kClientWindows) << "args: " << args;
-    EXPECT_EQ(Visible(ws), std::vector<std::string>{"Velkmar"}) << "args: " << args;
+    // The main window, and the login window its first showing opens (no remembered account).
+    auto visible = Visible(ws);
+    std::sort(visible.begin(), visible.end());
+    EXPECT_EQ(visible, (std::vector<std::string>{"Velkmar", "Velkmar Login"})) << "args: " << args;
   }
 }
 
@@ -153,7 +159,7 @@ TEST(ProgramEnd, CloseRequestsHideTheWindowThenEndTheProgram) {
   ASSERT_TRUE(IsWindowVisible(main));
   // Closing the visible window only sends it to the tray.
   PostMessageA(main, WM_CLOSE, 0, 0);
-  p.WaitForWindows(5, false);
+  for (int i = 0; i < 100 && IsWindowVisible(main); ++i) Sleep(50);
   EXPECT_FALSE(IsWindowVisible(main));
   EXPECT_EQ(p.ExitCode(300), (DWORD)STILL_ACTIVE);
   // Asked again while hidden (as another program would), the close goes ahead.
