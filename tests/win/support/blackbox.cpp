@@ -99,12 +99,19 @@ Pixels CaptureClient(HWND window) {
 }
 
 // The text in black on white, as GDI draws it in this font.
-Pixels RenderText(const std::string& text, const char* fontName, int height) {
+LOGFONTA FontOf(const char* fontName, int height) {
+  LOGFONTA lf{};
+  lf.lfHeight = height;
+  lf.lfWeight = FW_NORMAL;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  lstrcpynA(lf.lfFaceName, fontName, LF_FACESIZE);
+  return lf;
+}
+
+Pixels RenderText(const std::string& text, const LOGFONTA& lf) {
   HDC screen = GetDC(nullptr);
   HDC dc = CreateCompatibleDC(screen);
-  HFONT font = CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY,
-                           DEFAULT_PITCH | FF_DONTCARE, fontName);
+  HFONT font = CreateFontIndirectA(&lf);
   HGDIOBJ oldFont = SelectObject(dc, font);
   SIZE size{};
   GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
@@ -234,51 +241,17 @@ HWND OpenMenuWindow(DWORD pid) {
   return FindTopWindow(pid, "#32768", [](HWND w) { return IsWindowVisible(w) != FALSE; });
 }
 
-std::vector<std::string> MenuItems(HMENU menu) {
-  std::vector<std::string> items;
-  int n = GetMenuItemCount(menu);
-  for (int i = 0; i < n; ++i) {
-    char text[256] = "";
-    GetMenuStringA(menu, i, text, sizeof text, MF_BYPOSITION);
-    items.push_back(text);
-  }
-  return items;
-}
-
 } // namespace
 
-std::vector<std::string> RunningProgram::OpenTrayMenu() const {
+HWND RunningProgram::OpenTrayMenu() const {
   HWND tray = TrayWindow();
-  if (!tray) return {};
+  if (!tray) return nullptr;
   PostMessageA(tray, kTrayCallback, 1, WM_RBUTTONDOWN);
   PostMessageA(tray, kTrayCallback, 1, WM_RBUTTONUP);
   HWND menu = nullptr;
   WaitUntil([&] { return (menu = OpenMenuWindow(Pid())) != nullptr; }, 5000);
-  if (!menu) return {};
-  auto handle = reinterpret_cast<HMENU>(SendMessageA(menu, MN_GETHMENU, 0, 0));
-  return MenuItems(handle);
-}
-
-void RunningProgram::ChooseTrayMenuItem(const std::string& text) const {
-  HWND menu = OpenMenuWindow(Pid());
-  if (!menu) throw std::runtime_error("no tray menu is open");
-  auto handle = reinterpret_cast<HMENU>(SendMessageA(menu, MN_GETHMENU, 0, 0));
-  std::vector<std::string> items = MenuItems(handle);
-  // Down to the item from the top (separators are skipped by the menu itself), then Enter.
-  int steps = 0;
-  bool found = false;
-  for (const std::string& item : items) {
-    if (item.empty()) continue;
-    ++steps;
-    if (item == text) { found = true; break; }
-  }
-  if (!found) throw std::runtime_error("the tray menu has no item " + text);
-  for (int i = 0; i < steps; ++i) {
-    PostMessageA(menu, WM_KEYDOWN, VK_DOWN, 0);
-    PostMessageA(menu, WM_KEYUP, VK_DOWN, 0);
-  }
-  PostMessageA(menu, WM_KEYDOWN, VK_RETURN, 0);
-  PostMessageA(menu, WM_KEYUP, VK_RETURN, 0);
+  WaitUntil([] { return false; }, 200);  // let it finish painting
+  return menu;
 }
 
 void RunningProgram::CloseTrayMenu() const {
@@ -321,12 +294,17 @@ void Type(HWND edit, const std::string& text) {
 }
 
 std::vector<std::string> ComboItems(HWND combo) {
+  // Asked in wide text: the system converts wide list text for another process reliably.
   std::vector<std::string> items;
-  auto n = SendMessageA(combo, CB_GETCOUNT, 0, 0);
+  auto n = SendMessageW(combo, CB_GETCOUNT, 0, 0);
   for (LRESULT i = 0; i < n; ++i) {
-    char text[512] = "";
-    auto len = SendMessageA(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
-    items.push_back(len > 0 ? std::string(text, len) : "");
+    wchar_t text[512] = L"";
+    auto len = SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+    char narrow[1024] = "";
+    int m = len > 0 ? WideCharToMultiByte(CP_ACP, 0, text, static_cast<int>(len), narrow,
+                                          sizeof narrow, nullptr, nullptr)
+                    : 0;
+    items.push_back(std::string(narrow, m > 0 ? m : 0));
   }
   return items;
 }
@@ -335,16 +313,19 @@ int ComboSelection(HWND combo) {
   return static_cast<int>(SendMessageA(combo, CB_GETCURSEL, 0, 0));
 }
 
-bool ShowsText(HWND window, const std::string& text, const char* fontName, int height) {
+namespace {
+
+// Where `text` in this font stands in the window's client area in one solid colour: every
+// pixel of its glyphs in that colour and none of the pixels between them, so that a shape that
+// merely covers it does not count.
+bool FindText(HWND window, const std::string& text, const LOGFONTA& font, POINT* where) {
   Pixels screen = CaptureClient(window);
-  Pixels glyphs = RenderText(text, fontName, height);
+  Pixels glyphs = RenderText(text, font);
   std::vector<std::pair<int, int>> ink, paper;
   for (int y = 0; y < glyphs.height; ++y)
     for (int x = 0; x < glyphs.width; ++x)
       (glyphs.at(x, y) == 0 ? ink : paper).push_back({x, y});
   if (ink.empty()) return false;
-  // Every ink pixel in one colour, and no paper pixel in that colour: the text itself, not a
-  // shape that merely covers it.
   for (int oy = 0; oy + glyphs.height <= screen.height; ++oy)
     for (int ox = 0; ox + glyphs.width <= screen.width; ++ox) {
       DWORD colour = screen.at(ox + ink[0].first, oy + ink[0].second);
@@ -354,9 +335,46 @@ bool ShowsText(HWND window, const std::string& text, const char* fontName, int h
       if (!match) continue;
       for (auto [x, y] : paper)
         if (screen.at(ox + x, oy + y) == colour) { match = false; break; }
-      if (match) return true;
+      if (!match) continue;
+      if (where) *where = {ox + glyphs.width / 2, oy + glyphs.height / 2};
+      return true;
     }
   return false;
+}
+
+LOGFONTA MenuFont() {
+  NONCLIENTMETRICSA metrics{};
+  metrics.cbSize = sizeof metrics;
+  SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+  return metrics.lfMenuFont;
+}
+
+void MouseButton(DWORD flags) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = flags;
+  SendInput(1, &input, sizeof input);
+}
+
+} // namespace
+
+bool ShowsText(HWND window, const std::string& text, const char* fontName, int height) {
+  return FindText(window, text, FontOf(fontName, height), nullptr);
+}
+
+bool MenuShows(HWND menu, const std::string& text) {
+  return menu && FindText(menu, text, MenuFont(), nullptr);
+}
+
+void ChooseMenuItem(HWND menu, const std::string& text) {
+  POINT at{};
+  if (!menu || !FindText(menu, text, MenuFont(), &at))
+    throw std::runtime_error("the menu shows no item " + text);
+  ClientToScreen(menu, &at);
+  SetCursorPos(at.x, at.y);
+  WaitUntil([] { return false; }, 100);  // the menu follows the pointer to the item
+  MouseButton(MOUSEEVENTF_LEFTDOWN);
+  MouseButton(MOUSEEVENTF_LEFTUP);
 }
 
 void RunningProgram::SaveScreenshot(const std::string& path) const {

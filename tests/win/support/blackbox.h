@@ -43,10 +43,8 @@ public:
   HWND TrayWindow() const;
   // A left click on the tray icon, as the notification area reports it.
   void ClickTrayIcon() const;
-  // A right press on the tray icon: waits for the menu and returns its items' texts.
-  std::vector<std::string> OpenTrayMenu() const;
-  // Chooses the item of the open tray menu with this text (keyboard, as a user may).
-  void ChooseTrayMenuItem(const std::string& text) const;
+  // A right press on the tray icon: waits for its menu and returns the menu's window.
+  HWND OpenTrayMenu() const;
   // Closes the open tray menu without choosing (Escape).
   void CloseTrayMenu() const;
 
@@ -71,3 +69,7 @@ int ComboSelection(HWND combo);
 // colour: read back from the screen, the same pixels the user sees.
 bool ShowsText(HWND window, const std::string& text, const char* fontName = "MS Sans Serif",
                int height = -11);
+// The same for a menu, in the system's menu font.
+bool MenuShows(HWND menu, const std::string& text);
+// Clicks a menu's item where the screen shows its text, with the mouse as a user does.
+void ChooseMenuItem(HWND menu, const std::string& text);
