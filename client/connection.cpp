@@ -49,9 +49,6 @@ const char kDisconnectedText[] =
     "You are now disconnected from our server and your connection is not encrypted. In order "
     "to protect your privacy you have to click on \"Establish Connection\" again.";
 
-// The private message that carries an engine code (in wParam) to the main window.
-constexpr UINT WM_ENGINE_CODE = WM_APP + 2;
-
 void ShowMessageWindow(const std::string& text) {
   Form5->sLabel1->SetCaption(text);
   Form5->Show();
@@ -125,11 +122,11 @@ void TForm2::EnterDisconnectedState() {
 
 void TForm2::dosNewLine(TObject* Sender, const std::string& NewLine, TOutputType OutputType) {
   for (int code : vk::EngineMarkerCodes(NewLine))
-    PostMessageA(FCodeTarget, WM_ENGINE_CODE, static_cast<WPARAM>(code), 0);
+    PostMessageA(FCodeTarget, WM_VK_ENGINECODE, static_cast<WPARAM>(code), 0);
 }
 
 bool TForm2::HandleAppMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg != WM_ENGINE_CODE) return false;
+  if (msg != WM_VK_ENGINECODE) return false;
   EngineCodeArrived(static_cast<int>(wParam));
   return true;
 }

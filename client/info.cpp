@@ -1,6 +1,7 @@
 #include "client/info.h"
 
 #include "client/main2.h"
+#include "client/settings.h"
 #include "platform/inifiles.h"
 
 #include <string>
@@ -13,6 +14,6 @@ void TForm4::BindComponents() {
 
 void TForm4::sButton1Click(TObject* Sender) {
   if (sCheckBox1->Checked())
-    SettingsFile->WriteInteger("Info", "x" + std::to_string(sCheckBox1->Tag), 1);
+    WriteNoticeSwitchedOff(*SettingsFile, sCheckBox1->Tag);
   Close();
 }

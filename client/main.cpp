@@ -27,7 +27,7 @@ void TForm1::BindComponents() {
 }
 
 void TForm1::FormShow(TObject* Sender) {
-  sEdit1->SetText(SettingsFile->ReadString("Options", "email", ""));
+  sEdit1->SetText(ReadEmail(*SettingsFile));
   sEdit2->SetText(ReadRememberedPassword(*SettingsFile));
   // A stored password ticks the box; without one the box keeps whatever the user left.
   if (!sEdit2->Text().empty()) sCheckBox1->SetChecked(true);
@@ -36,10 +36,10 @@ void TForm1::FormShow(TObject* Sender) {
 void TForm1::sButton1Click(TObject* Sender) {
   // Both settings are written before the check, so they stand whatever the service answers.
   // Each step reads the edits again: they may change while the check waits.
-  SettingsFile->WriteString("Options", "email", sEdit1->Text());
+  WriteEmail(*SettingsFile, sEdit1->Text());
   WriteRememberedPassword(*SettingsFile, sCheckBox1->Checked() ? sEdit2->Text() : "");
 
-  const std::string email = SettingsFile->ReadString("Options", "email", "");
+  const std::string email = ReadEmail(*SettingsFile);
   if (!email.empty()) Form2->ShowRegisteredLook(email);
 
   Form6->Show();

@@ -110,18 +110,18 @@ void TForm2::FormCreate(TObject* Sender) {
   EscapedFolder = EscapedFolderOf(ProgramFolder);
   SettingsFile = new TIniFile(ProgramFolder + "settings.ini");
   // The service's address is a setting of this installation; the links follow it.
-  ServiceBaseUrl = LoadServiceBaseUrl(SettingsFile->FileName());
+  ServiceBaseUrl = LoadServiceBaseUrl(*SettingsFile);
   sWebLabel1->URL = SiteRootUrl(ServiceBaseUrl);
   sWebLabel3->URL = FaqPageUrl(ServiceBaseUrl);
-  ApplyAutostart(SettingsFile->ReadBool("Options", "StartUp", true));
+  ApplyAutostart(ReadStartUp(*SettingsFile));
 }
 
 void TForm2::sCheckBox1Click(TObject* Sender) {
-  SettingsFile->WriteBool("Options", "StartUp", sCheckBox1->Checked());
+  WriteStartUp(*SettingsFile, sCheckBox1->Checked());
 }
 
 void TForm2::sCheckBox2Click(TObject* Sender) {
-  SettingsFile->WriteBool("Options", "AutoConnect", sCheckBox2->Checked());
+  WriteAutoConnect(*SettingsFile, sCheckBox2->Checked());
 }
 
 // A refresh asked for while a request waits for its answer (a click, the login's press) is not
@@ -197,7 +197,7 @@ void TForm2::ShowRegisteredLook(const std::string& email) {
 
 void TForm2::ShowNotice(int id, const std::string& caption, const std::string& text) {
   Application->ProcessMessages();
-  if (SettingsFile->ReadInteger("Info", "x" + std::to_string(id), 0) != 0) return;
+  if (ReadNoticeSwitchedOff(*SettingsFile, id)) return;
   Form4->sLabel1->SetCaption(text);
   Form4->SetCaption(caption);
   Form4->sCheckBox1->SetChecked(false);
@@ -223,22 +223,21 @@ void TForm2::FormShow(TObject* Sender) {
 void TForm2::RunFirstShowing() {
   // Each value is read afresh from the file where it is used. The boxes' handlers write a
   // value back only when the box changes.
-  sCheckBox1->SetChecked(SettingsFile->ReadBool("Options", "StartUp", true));
-  sCheckBox2->SetChecked(SettingsFile->ReadBool("Options", "AutoConnect", false));
-  if (!SettingsFile->ReadString("Options", "email", "").empty())
-    ShowRegisteredLook(SettingsFile->ReadString("Options", "email", ""));
+  sCheckBox1->SetChecked(ReadStartUp(*SettingsFile));
+  sCheckBox2->SetChecked(ReadAutoConnect(*SettingsFile));
+  if (!ReadEmail(*SettingsFile).empty()) ShowRegisteredLook(ReadEmail(*SettingsFile));
   web1->Navigate(WideFromAnsi(WelcomePageUrl(PageBaseUrl)));
   if (ReadRememberedPassword(*SettingsFile).empty()) {
     Form1->Show();
-    if (SettingsFile->ReadInteger("Info", "first", 0) == 0) {
-      SettingsFile->WriteInteger("Info", "first", 1);
+    if (!ReadFirstStartDone(*SettingsFile)) {
+      WriteFirstStartDone(*SettingsFile);
       PendingEventCode = peFirstRunWelcome;  // the timer shows the welcome notice
     }
     return;
   }
   // A remembered account signs in by itself, without showing the login window, and connects
   // when asked to; all before this window is first on screen.
-  Form1->sEdit1->SetText(SettingsFile->ReadString("Options", "email", ""));
+  Form1->sEdit1->SetText(ReadEmail(*SettingsFile));
   Form1->sEdit2->SetText(ReadRememberedPassword(*SettingsFile));
   if (!Form1->sEdit2->Text().empty()) Form1->sCheckBox1->SetChecked(true);
   Form1->sButton1->Click();

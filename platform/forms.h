@@ -26,6 +26,7 @@ using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 class TForm : public TWinControl {
 public:
   explicit TForm(TComponent* AOwner);
+  TForm* AsForm() override { return this; }
 
   // Builds the window from the stored layout named after the form's class (its resource),
   // lets the form bind its components, then finishes each component's loading.
@@ -83,7 +84,8 @@ protected:
   // Called after the layout has been read and the VK_COMPONENT members are set, before the
   // components finish loading: the form connects their events.
   virtual void BindComponents() {}
-  // Messages of the program's own (WM_APP and above) sent to the form.
+  // Messages of the program's own (WM_APP and above, numbered in platform/uithread.h) sent to
+  // the form.
   virtual bool HandleAppMessage(UINT msg, WPARAM wParam, LPARAM lParam) { return false; }
 
   void CreateParams(TCreateParams& params) override;
@@ -134,10 +136,9 @@ public:
   std::string ParamStr(int index) const;
   int ParamCount() const;
 
-  // Runs a handler; an error that escapes it is shown in the error box and the program goes on.
+  // RunHandler and ShowErrorBox of platform/uithread.h; the error box has the title as its
+  // caption and the main window as its owner.
   void Dispatch(const std::function<void()>& handler);
-  void HandleException(const std::exception& e);
-  // The error box: the message with a full stop added when missing, the title as caption.
   void ShowErrorBox(const std::string& message);
 
   void Minimize();
@@ -161,6 +162,3 @@ private:
 };
 
 extern TApplication* Application;
-
-// The error box text: the message with a full stop added when it does not end with one.
-std::string ErrorBoxText(const std::string& message);

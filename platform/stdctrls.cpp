@@ -836,7 +836,7 @@ bool TsSkinProvider::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESU
         OffsetRect(&b, wr.left, wr.top);
         if (PtInRect(&b, pt)) {
           TsTitleButton* btn = TitleButtons[i];
-          Application->Dispatch([&] {
+          RunHandler([&] {
             if (btn->OnMouseDown) btn->OnMouseDown(btn, mbLeft, 0, pt.x - b.left, pt.y - b.top);
           });
           result = 0;

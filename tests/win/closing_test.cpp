@@ -41,7 +41,7 @@ bool ProcessGone(unsigned long pid) {
 }
 
 void TrayMouse(UINT message) {
-  SendMessageA(Form2->tray1->WindowHandle(), TCoolTrayIcon::kCallbackMessage,
+  SendMessageA(Form2->tray1->WindowHandle(), WM_VK_TRAYICON,
                Form2->tray1->IconId(), message);
 }
 

@@ -204,9 +204,9 @@ TEST(FirstShowing, StartupSwitchWaitsForTheFirstOpeningFromTheTray) {
   EXPECT_TRUE(TestService::Shared().RequestLines().empty());
 
   // The first click on the icon runs the first showing.
-  SendMessageA(Form2->tray1->WindowHandle(), TCoolTrayIcon::kCallbackMessage,
+  SendMessageA(Form2->tray1->WindowHandle(), WM_VK_TRAYICON,
                Form2->tray1->IconId(), WM_LBUTTONDOWN);
-  SendMessageA(Form2->tray1->WindowHandle(), TCoolTrayIcon::kCallbackMessage,
+  SendMessageA(Form2->tray1->WindowHandle(), WM_VK_TRAYICON,
                Form2->tray1->IconId(), WM_LBUTTONUP);
   EXPECT_TRUE(IsWindowVisible(Form2->Handle()));
   EXPECT_TRUE(MainShownOnce);
@@ -289,10 +289,10 @@ TEST(FirstShowing, TrayClickWhileTheAutomaticLoginWaitsDoesNotStartItAgain) {
   // login waits for the service.
   HWND tray = Form2->tray1->WindowHandle();
   const UINT id = Form2->tray1->IconId();
-  SendMessageA(tray, TCoolTrayIcon::kCallbackMessage, id, WM_LBUTTONDOWN);
-  PostMessageA(tray, TCoolTrayIcon::kCallbackMessage, id, WM_LBUTTONDOWN);
-  PostMessageA(tray, TCoolTrayIcon::kCallbackMessage, id, WM_LBUTTONUP);
-  SendMessageA(tray, TCoolTrayIcon::kCallbackMessage, id, WM_LBUTTONUP);
+  SendMessageA(tray, WM_VK_TRAYICON, id, WM_LBUTTONDOWN);
+  PostMessageA(tray, WM_VK_TRAYICON, id, WM_LBUTTONDOWN);
+  PostMessageA(tray, WM_VK_TRAYICON, id, WM_LBUTTONUP);
+  SendMessageA(tray, WM_VK_TRAYICON, id, WM_LBUTTONUP);
   EXPECT_EQ(login.presses, 1);
   EXPECT_EQ(CountRequests("/checkreg.php"), 1);
   EXPECT_EQ(CountRequests("/serv.php"), 1);

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "client/service.h"
+#include "client/settings.h"
+#include "platform/inifiles.h"
 #include "client/webfetch.h"
 #include "platform/http.h"
 #include "platform/classes.h"
@@ -373,7 +375,7 @@ TEST(ServiceBaseUrlSetting, ComesFromTheSettingsFileOrTheBuiltInHost) {
       std::fputs(c.content, f);
       std::fclose(f);
     }
-    EXPECT_EQ(LoadServiceBaseUrl(ini), c.url) << (c.content ? c.content : "(none)");
+    EXPECT_EQ(LoadServiceBaseUrl(TIniFile(ini)), c.url) << (c.content ? c.content : "(none)");
   }
   DeleteFileA(ini.c_str());
 }

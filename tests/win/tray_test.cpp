@@ -51,7 +51,7 @@ struct TrayWorld {
   }
 
   void Mouse(UINT message) {
-    SendMessageA(tray->WindowHandle(), TCoolTrayIcon::kCallbackMessage, tray->IconId(), message);
+    SendMessageA(tray->WindowHandle(), WM_VK_TRAYICON, tray->IconId(), message);
   }
 };
 
@@ -232,9 +232,9 @@ TEST(TrayIcon, LeftClickRaisesOnClickAtOnce) {
   w.Mouse(WM_LBUTTONUP);
   EXPECT_EQ(clicks, 2);
   // Another icon's message is not ours.
-  SendMessageA(w.tray->WindowHandle(), TCoolTrayIcon::kCallbackMessage, w.tray->IconId() + 100,
+  SendMessageA(w.tray->WindowHandle(), WM_VK_TRAYICON, w.tray->IconId() + 100,
                WM_LBUTTONDOWN);
-  SendMessageA(w.tray->WindowHandle(), TCoolTrayIcon::kCallbackMessage, w.tray->IconId() + 100,
+  SendMessageA(w.tray->WindowHandle(), WM_VK_TRAYICON, w.tray->IconId() + 100,
                WM_LBUTTONUP);
   EXPECT_EQ(clicks, 2);
 
