@@ -193,10 +193,10 @@ TEST_F(Journey, FirstStartSignInConnectDisconnectAndExitFromTheTray) {
 TEST_F(Journey, RememberedAccountConnectsByItselfAndTheEngineRefusesTheLogin) {
   {
     TIniFile settings(folder + "settings.ini");
-    settings.WriteString("Options", "email", kEmail);
+    WriteEmail(settings, kEmail);
     WriteRememberedPassword(settings, kPassword);
-    settings.WriteString("Options", "AutoConnect", "1");
-    settings.WriteString("Info", "first", "1");
+    WriteAutoConnect(settings, true);
+    WriteFirstStartDone(settings);
   }
   Script(std::string(kConnectingLines) + kRefused);
   RunningProgram app(folder, "");
@@ -227,9 +227,9 @@ TEST_F(Journey, RememberedAccountConnectsByItselfAndTheEngineRefusesTheLogin) {
 TEST_F(Journey, StartupSwitchStaysInTheTrayUntilItsIconIsClicked) {
   {
     TIniFile settings(folder + "settings.ini");
-    settings.WriteString("Options", "email", kEmail);
+    WriteEmail(settings, kEmail);
     WriteRememberedPassword(settings, kPassword);
-    settings.WriteString("Info", "first", "1");
+    WriteFirstStartDone(settings);
   }
   Script("wait\n");
   RunningProgram app(folder, "/startup");
