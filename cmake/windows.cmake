@@ -9,7 +9,8 @@ add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=
 # One self-contained executable: no mingw runtime DLLs beside it.
 set(STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
 
-set(VELKMAR_WIN_LIBS comctl32 gdi32 user32 shell32 ole32 oleaut32 uuid crypt32
+# oleaut32 is not linked: the program looks its functions up at their first call (olelib.h).
+set(VELKMAR_WIN_LIBS comctl32 gdi32 user32 shell32 ole32 uuid crypt32
                      advapi32 uxtheme msimg32 ws2_32 version)
 
 file(GLOB_RECURSE VELKMAR_WIN_SOURCES CONFIGURE_DEPENDS
@@ -32,6 +33,9 @@ set_source_files_properties(${VELKMAR_RC} PROPERTIES OBJECT_DEPENDS "${VELKMAR_R
 
 add_executable(Velkmar WIN32 ${CMAKE_SOURCE_DIR}/main/WinMain.cpp ${VELKMAR_RC})
 target_link_libraries(Velkmar PRIVATE velkmar_core)
+# The shipped executable carries no symbols or debug data, and its sections start on page
+# boundaries in the file, so that they can be mapped from it rather than read into memory.
+target_link_options(Velkmar PRIVATE -s -Wl,--file-alignment,4096)
 
 # The program folder the demo and the black-box tests start from: the executable and the pages.
 set(VELKMAR_PAGES ${CMAKE_SOURCE_DIR}/resources/pages)
@@ -59,7 +63,7 @@ set(VELKMAR_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 
 file(GLOB TEST_SUPPORT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win/support/*.cpp)
 add_library(velkmar_testsupport STATIC ${TEST_SUPPORT})
-target_link_libraries(velkmar_testsupport PUBLIC velkmar_core GTest::gtest)
+target_link_libraries(velkmar_testsupport PUBLIC velkmar_core GTest::gtest ole32 oleaut32)
 target_compile_definitions(velkmar_testsupport PUBLIC
   VELKMAR_TEST_BINARY_DIR="${WIN_BINARY_DIR}" VELKMAR_TEST_SOURCE_DIR="${WIN_SOURCE_DIR}")
 
@@ -84,6 +88,19 @@ foreach(src IN ITEMS tests/host/xcolormath_test.cpp)
     ENVIRONMENT "WINEPREFIX=${VELKMAR_WINEPREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree=")
 endforeach()
 
+# The start-up benchmark's yardstick, a bare window, and a timed build of the program that marks
+# its start-up phases (built on demand by scripts/bench-startup; nothing of it ships).
+add_executable(bench_bare_window WIN32 ${CMAKE_SOURCE_DIR}/bench/bare/window.cpp)
+target_link_options(bench_bare_window PRIVATE ${STATIC_RUNTIME})
+add_library(velkmar_core_phases STATIC EXCLUDE_FROM_ALL ${VELKMAR_PORTABLE_SOURCES}
+            ${VELKMAR_WIN_SOURCES})
+target_include_directories(velkmar_core_phases PUBLIC ${CMAKE_SOURCE_DIR})
+target_compile_definitions(velkmar_core_phases PUBLIC VELKMAR_PHASES)
+target_link_libraries(velkmar_core_phases PUBLIC ${VELKMAR_WIN_LIBS})
+target_link_options(velkmar_core_phases PUBLIC ${STATIC_RUNTIME})
+add_executable(Velkmar_phases WIN32 EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/main/WinMain.cpp ${VELKMAR_RC})
+target_link_libraries(Velkmar_phases PRIVATE velkmar_core_phases)
+
 # Benchmarks (run by hand, see the README): bench/*.cpp, one executable each.
 file(GLOB BENCHES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
 foreach(src IN LISTS BENCHES)
@@ -92,6 +109,8 @@ foreach(src IN LISTS BENCHES)
   target_link_libraries(bench_${name} PRIVATE velkmar_testsupport)
   add_dependencies(bench_${name} ${FIXTURE_TARGETS})
 endforeach()
+target_link_libraries(bench_startup PRIVATE psapi)
+add_dependencies(bench_startup Velkmar bench_bare_window)
 
 # Test programs that write the machine's autostart value must not run at the same time: the
 # named ones, and every one that builds the client's windows or starts the program (each start

@@ -13,6 +13,7 @@
 #include "platform/imagelist.h"
 #include "platform/layout.h"
 #include "platform/menus.h"
+#include "platform/phases.h"
 #include "platform/stdctrls.h"
 #include "platform/timer.h"
 #include "platform/trayicon.h"
@@ -53,9 +54,11 @@ void RegisterComponentClasses() {
 }
 
 int ProgramMain() {
+  PhaseMark("ProgramMain");
   TApplication app;
   RegisterComponentClasses();
   Application->Initialize();
+  PhaseMark("Initialize");
   Application->Title = "Velkmar";
   const std::string mode = Application->ParamStr(1);
   if (mode == "/install") {
@@ -65,10 +68,15 @@ int ProgramMain() {
     // Never starts the client, and touches nothing: no window, so Run returns at once.
   } else {
     Application->CreateForm(Form2);
+    PhaseMark("CreateForm TForm2");
     Application->CreateForm(Form1);
+    PhaseMark("CreateForm TForm1");
     Application->CreateForm(Form4);
+    PhaseMark("CreateForm TForm4");
     Application->CreateForm(Form5);
+    PhaseMark("CreateForm TForm5");
     Application->CreateForm(Form6);
+    PhaseMark("CreateForm TForm6");
   }
   Application->Run();
   return 0;

@@ -1,4 +1,5 @@
 #include "platform/shell.h"
+#include "platform/olestart.h"
 
 #include <shellapi.h>
 
@@ -11,6 +12,7 @@ void ShellExecuteOpen(HWND owner, const char* verb, const std::string& file, con
     ShellExecuteHook({owner, verb ? verb : "", file, params ? params : "", dir ? dir : "", show});
     return;
   }
+  EnsureOle();  // the shell may hand the call to an extension of its own
   ShellExecuteA(owner, verb, file.c_str(), params, dir, show);
 }
 
@@ -29,5 +31,6 @@ void OpenHtmlHelp(HWND caller, const std::string& file, UINT command, DWORD_PTR 
     HMODULE m = LoadLibraryA((std::string(system, n) + "\\hhctrl.ocx").c_str());
     return m ? reinterpret_cast<HtmlHelpFn>(reinterpret_cast<void*>(GetProcAddress(m, "HtmlHelpA"))) : nullptr;
   }();
+  EnsureOle();
   if (fn) fn(caller, file.c_str(), command, data);
 }

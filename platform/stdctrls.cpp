@@ -217,8 +217,7 @@ void TsSpeedButton::CreateParams(TCreateParams& p) {
 
 void TsSpeedButton::HandleCreated() { UpdateTip(); }
 
-// The tooltip that shows the hint. A layout sets ShowHint and Hint after the button's window
-// exists, so this runs again as each of them is applied.
+// The tooltip that shows the hint, made with the button's window.
 void TsSpeedButton::UpdateTip() {
   if (FHandle && !FTip && ShowHint && !Hint.empty()) {
     FTip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0,
@@ -289,10 +288,7 @@ bool TsSpeedButton::SetProperty(const std::string& name, const TPropValue& v) {
   else if (name == "Glyph") SetGlyph(v.AsString());
   else if (name == "Margin") Margin = static_cast<int>(v.AsInt());
   else if (name == "Spacing") Spacing = static_cast<int>(v.AsInt());
-  else if (name == "Hint" || name == "ShowHint") {
-    TWinControl::SetProperty(name, v);
-    UpdateTip();
-  } else return TWinControl::SetProperty(name, v);
+  else return TWinControl::SetProperty(name, v);
   return true;
 }
 
@@ -332,13 +328,8 @@ void TsCheckBox::CommandNotify(WORD code) {
 
 bool TsCheckBox::SetProperty(const std::string& name, const TPropValue& v) {
   if (name == "Checked") SetChecked(v.AsBool());
-  else if (name == "WordWrap") {
-    WordWrap = v.AsBool();
-    if (FHandle) {
-      LONG s = GetWindowLongA(FHandle, GWL_STYLE);
-      SetWindowLongA(FHandle, GWL_STYLE, WordWrap ? (s | BS_MULTILINE) : (s & ~BS_MULTILINE));
-    }
-  } else if (name == "AutoSize") {
+  else if (name == "WordWrap") WordWrap = v.AsBool();
+  else if (name == "AutoSize") {
     v.AsBool();  // the box keeps its stored size
   } else return TWinControl::SetProperty(name, v);
   return true;
@@ -656,15 +647,8 @@ void TsPageControl::SetBounds(int left, int top, int width, int height) {
 void TsPageControl::Loaded() { LayoutPages(); }
 
 bool TsPageControl::SetProperty(const std::string& name, const TPropValue& v) {
-  if (name == "MultiLine") {
-    MultiLine = v.AsBool();
-    // A layout sets this after the tab control's window exists.
-    if (FHandle) {
-      LONG s = GetWindowLongA(FHandle, GWL_STYLE);
-      SetWindowLongA(FHandle, GWL_STYLE, MultiLine ? (s | TCS_MULTILINE) : (s & ~TCS_MULTILINE));
-      LayoutPages();
-    }
-  } else if (name == "ActivePage") {
+  if (name == "MultiLine") MultiLine = v.AsBool();
+  else if (name == "ActivePage") {
     const std::string& id = v.AsIdent();
     for (TsTabSheet* p : FPages)
       if (p->Name == id) FActive = p;

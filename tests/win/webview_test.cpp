@@ -106,6 +106,24 @@ TEST(WebView, BrowserInARealWindowNavigatesAndRefreshes) {
   DeleteFileW(path.c_str());
 }
 
+TEST(WebView, FirstNavigationIsRecordedAtOnceAndOpenedOnceTheBrowserIsMade) {
+  ViewWorld w;
+  std::wstring path;
+  std::wstring url = TempPageUrl(&path);
+  w.web->Navigate(url);
+  // Recorded at once; the browser is not made while the window thread is busy.
+  EXPECT_EQ(w.web->LastNavigateUrl(), url);
+  EXPECT_EQ(w.web->NavigateCount(), 1);
+  EXPECT_EQ(GetWindow(w.web->Handle(), GW_CHILD), nullptr);
+  PumpMessagesFor(200);
+  // Made as soon as the thread is free, and the recorded navigation was carried out.
+  EXPECT_NE(GetWindow(w.web->Handle(), GW_CHILD), nullptr);
+  EXPECT_EQ(w.web->NavigateCount(), 1);
+  EXPECT_EQ(w.web->LastResult(), S_OK);
+  EXPECT_NE(w.web->LocationURL().find(L"velkmar web"), std::wstring::npos);
+  DeleteFileW(path.c_str());
+}
+
 TEST(WebView, HostSettingsFollowTheLayout) {
   ViewWorld w;
   IOleClientSite* site = w.web->ClientSite();
