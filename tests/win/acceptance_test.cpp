@@ -219,6 +219,8 @@ TEST_F(Journey, RememberedAccountConnectsByItselfAndTheEngineRefusesTheLogin) {
   EXPECT_TRUE(WaitUntil([&] {
     return FindControl(main, "Button", "Establish Connection") != nullptr;
   }, 5000));
+  Press(FindControl(notice, "Button", "OK"));
+  EXPECT_TRUE(app.WaitHidden("Disconnected"));
   EXPECT_TRUE(Shows(main, "Directly connected to Internet"));
   EXPECT_TRUE(WaitUntil([&] { return ProcessGone(engine.pid); }, 5000));
   EXPECT_EQ(CountStarting(service.RequestLines(), "GET /checkreg.php"), 1);

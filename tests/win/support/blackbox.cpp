@@ -1,5 +1,6 @@
 #include "tests/win/support/blackbox.h"
 
+#include "platform/uithread.h"
 #include "tests/win/support/pump.h"
 
 #include <cstdio>
@@ -10,7 +11,7 @@ namespace {
 
 const char kWindowClass[] = "VelkmarWindow";
 const char kTrayClass[] = "VelkmarTrayIcon";
-const UINT kTrayCallback = WM_APP + 1;  // the tray icon's callback message
+const UINT kTrayCallback = WM_VK_TRAYICON;  // the tray icon's callback message
 
 struct Search {
   DWORD pid;
