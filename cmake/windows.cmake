@@ -48,6 +48,14 @@ foreach(src IN LISTS FIXTURE_PROGRAMS)
   list(APPEND FIXTURE_TARGETS fixture_${name})
 endforeach()
 
+# The program with its reboot recorded instead of made, for the black-box installer tests.
+add_executable(fixture_recorded_reboot WIN32
+  ${CMAKE_SOURCE_DIR}/tests/fixtures/seam/VelkmarRecordedReboot.cpp ${VELKMAR_RC})
+target_link_libraries(fixture_recorded_reboot PRIVATE velkmar_core)
+set_target_properties(fixture_recorded_reboot PROPERTIES OUTPUT_NAME VelkmarRecordedReboot
+                      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fixtures)
+list(APPEND FIXTURE_TARGETS fixture_recorded_reboot)
+
 # Windows paths of the build and source trees as the test programs see them under Wine.
 set(WIN_BINARY_DIR "Z:${CMAKE_BINARY_DIR}")
 set(WIN_SOURCE_DIR "Z:${CMAKE_SOURCE_DIR}")
@@ -70,6 +78,14 @@ foreach(src IN LISTS WIN_TESTS)
     ENVIRONMENT "WINEPREFIX=${VELKMAR_WINEPREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree=")
 endforeach()
 
+# The installer's tests of a script that cannot be started run once more with Wine's command
+# interpreter switched off for the test program and every process it starts (elsewhere they
+# skip themselves).
+add_test(NAME win.installer_test_nocmd
+         COMMAND win_installer_test --gtest_filter=InstallerWithoutCommandInterpreter.*)
+set_tests_properties(win.installer_test_nocmd PROPERTIES TIMEOUT 300
+  ENVIRONMENT "WINEPREFIX=${VELKMAR_WINEPREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,cmd.exe=d")
+
 # Benchmarks (run by hand, see the README): bench/*.cpp, one executable each.
 file(GLOB BENCHES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
 foreach(src IN LISTS BENCHES)
@@ -79,8 +95,10 @@ foreach(src IN LISTS BENCHES)
   add_dependencies(bench_${name} ${FIXTURE_TARGETS})
 endforeach()
 
-# Test programs that write the machine's autostart value must not run at the same time.
-foreach(t win.mainwindow_test win.program_test)
+# Test programs that write the machine's autostart value (the installer's tests start the
+# client and change the routing value) must not run at the same time.
+foreach(t win.mainwindow_test win.program_test win.installer_test win.installer_test_nocmd
+          win.installer_parts_test)
   if(TEST ${t})
     set_tests_properties(${t} PROPERTIES RESOURCE_LOCK autostart_registry)
   endif()

@@ -31,7 +31,8 @@ int ProgramMain() {
     Application->CreateForm(installprog);
     Application->CreateForm(importantmsg);
   } else if (mode == "/uninstall") {
-    // Never starts the client, and touches nothing: no window, so Run returns at once.
+    // Removes the driver, as the installer's notice promises; no window, no client.
+    return RemoveDriver();
   } else {
     Application->CreateForm(Form2);
     Application->CreateForm(Form1);
@@ -40,5 +41,5 @@ int ProgramMain() {
     Application->CreateForm(Form6);
   }
   Application->Run();
-  return 0;
+  return installprog ? InstallerExitCode : 0;
 }

@@ -119,11 +119,17 @@ void TDosCommand::Execute() {
   EndRun(true);
   FPartialTarget = nullptr;
   FPartialIndex = -1;
+  FStartError = 0;
+  // Every way out before the process runs keeps the system's reason.
+  auto failed = [this] {
+    DWORD err = GetLastError();
+    FStartError = err ? err : ERROR_GEN_FAILURE;
+  };
 
   auto run = std::make_unique<Run>();
   run->stopEvent = Handle(CreateEventA(nullptr, TRUE, FALSE, nullptr));
   run->readEvent = Handle(CreateEventA(nullptr, TRUE, FALSE, nullptr));
-  if (!run->stopEvent || !run->readEvent) return;
+  if (!run->stopEvent || !run->readEvent) return failed();
 
   // The output pipe: a named pipe, so that our end can be read with overlapped reads and the
   // reading thread can wait for output, the process's end and a stop request at once.
@@ -133,13 +139,13 @@ void TDosCommand::Execute() {
   run->pipe = Handle(CreateNamedPipeA(
       pipeName.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
       PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT, 1, 0, kReadSize, 0, nullptr));
-  if (!run->pipe) return;
+  if (!run->pipe) return failed();
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   Handle outputWrite(CreateFileA(pipeName.c_str(), GENERIC_WRITE, 0, &inherit, OPEN_EXISTING,
                                  FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!outputWrite) return;
+  if (!outputWrite) return failed();
   HANDLE inRead = nullptr, inWrite = nullptr;
-  if (!CreatePipe(&inRead, &inWrite, &inherit, 0)) return;
+  if (!CreatePipe(&inRead, &inWrite, &inherit, 0)) return failed();
   Handle inputRead(inRead);
   run->inputWrite = Handle(inWrite);
   SetHandleInformation(inWrite, HANDLE_FLAG_INHERIT, 0);
@@ -153,9 +159,10 @@ void TDosCommand::Execute() {
   si.hStdError = outputWrite.get();
   PROCESS_INFORMATION pi{};
   std::string commandLine = CommandLine;  // CreateProcessA may write into its buffer
+  const char* dir = CurrentDirectory.empty() ? nullptr : CurrentDirectory.c_str();
   if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
-                      CREATE_NEW_CONSOLE | NORMAL_PRIORITY_CLASS, nullptr, nullptr, &si, &pi))
-    return;  // no process: no line, no event, not running
+                      CREATE_NEW_CONSOLE | NORMAL_PRIORITY_CLASS, nullptr, dir, &si, &pi))
+    return failed();  // no process: no line, no event, not running
   CloseHandle(pi.hThread);
   run->process = Handle(pi.hProcess);
   // Only the process holds the pipe's other ends now, so its end shows as the end of output.
@@ -179,6 +186,7 @@ void TDosCommand::Execute() {
     TerminateProcess(r->process.get(), 0);
     FRun.reset();
     FRunning = false;
+    FStartError = ERROR_NOT_ENOUGH_MEMORY;
   }
 }
 

@@ -27,6 +27,8 @@ public:
 
   // The whole command line of the new process; its first word names the program.
   std::string CommandLine;
+  // The new process's working folder; empty: the creating process's own current folder.
+  std::string CurrentDirectory;
   // The output collects here, one entry per line, appended on the creating thread; a line that
   // arrives in parts is added once and then replaced by its longer and finally whole text.
   // May be null. It must outlive the runner or be set to null before it goes.
@@ -42,8 +44,11 @@ public:
 
   // Starts the command line (stopping an earlier run first) and returns at once. Raises
   // EDosCommandError for an empty command line. A process that cannot be created produces no
-  // line and no event, and IsRunning is false right after.
+  // line and no event, and IsRunning is false right after; StartError then tells why.
   void Execute();
+  // The system's error code for the last Execute whose process could not be created; 0 when
+  // it was created.
+  unsigned long StartError() const { return FStartError; }
   // Terminates the process (exit code 0), lets the reading thread deliver what it still holds,
   // and returns once that thread has ended; the target then holds every line. Does nothing
   // when no run was started or the run has been stopped already.
@@ -73,6 +78,7 @@ private:
   std::unique_ptr<Run> FRun;
   std::thread FReader;
   std::atomic<bool> FRunning{false};
+  unsigned long FStartError = 0;
 
   // Lines on their way to the target: filled by the reading thread, taken by the window thread
   // in batches; one wake-up message stands for all lines queued until it is handled.
