@@ -14,6 +14,7 @@ enum TPendingEvent {
   peTunnelUp = 2,
   peServerUnreachable = 3,
   peFirstRunWelcome = 4,
+  peEngineEnded = 5,  // the engine ended by itself while a connection was wanted
 };
 
 namespace vk {

@@ -5,18 +5,18 @@
 class TForm4 : public TForm {
 public:
   explicit TForm4(TComponent* AOwner) : TForm(AOwner) {}
-  TsGroupBox* sGroupBox1;
-  TsLabel* sLabel1;
-  TsCheckBox* sCheckBox1;
-  TsButton* sButton1;
+  VK_COMPONENT(TsGroupBox, sGroupBox1);
+  VK_COMPONENT(TsLabel, sLabel1);
+  // Its Tag holds the id of the notice on screen.
+  VK_COMPONENT(TsCheckBox, sCheckBox1);
+  VK_COMPONENT(TsButton, sButton1);
+
+  // "OK": with the box ticked the notice is switched off in the settings file, then the window
+  // is hidden. A failed write leaves the window on screen.
+  void sButton1Click(TObject* Sender);
 
 protected:
-  void BindComponents() override {
-    sGroupBox1 = Get<TsGroupBox>("sGroupBox1");
-    sLabel1 = Get<TsLabel>("sLabel1");
-    sCheckBox1 = Get<TsCheckBox>("sCheckBox1");
-    sButton1 = Get<TsButton>("sButton1");
-  }
+  void BindComponents() override;
 };
 
 extern TForm4* Form4;

@@ -5,14 +5,14 @@
 class TForm5 : public TForm {
 public:
   explicit TForm5(TComponent* AOwner) : TForm(AOwner) {}
-  TsLabel* sLabel1;
-  TsButton* sButton1;
+  VK_COMPONENT(TsLabel, sLabel1);
+  VK_COMPONENT(TsButton, sButton1);
+
+  // "OK": hides the window; shown modally, that ends the modal showing.
+  void sButton1Click(TObject* Sender);
 
 protected:
-  void BindComponents() override {
-    sLabel1 = Get<TsLabel>("sLabel1");
-    sButton1 = Get<TsButton>("sButton1");
-  }
+  void BindComponents() override;
 };
 
 extern TForm5* Form5;

@@ -6,7 +6,7 @@
 
 // "http://" followed by the service's host (a port may follow it: "127.0.0.1:8080"), no
 // trailing slash. Starts as the built-in host; the main window replaces it once at creation
-// with LoadServiceBaseUrl.
+// with LoadServiceBaseUrl (client/settings.h).
 extern std::string ServiceBaseUrl;
 
 // The host built into the program.
@@ -15,9 +15,6 @@ const char* DefaultServiceHost();
 // "http://" + host; an empty host gives the built-in one.
 std::string ServiceBaseUrlForHost(std::string_view host);
 
-// Reads [Service] Host from the settings file (the Windows profile functions); a missing or
-// empty value gives the built-in host. Defined in servicehost.cpp (Windows only).
-std::string LoadServiceBaseUrl(const std::string& settingsIniPath);
 
 // Query-value encoding: A-Z a-z 0-9 - . _ ~ @ stay as they are, every other byte becomes "%"
 // and two upper-case hex digits.

@@ -9,6 +9,7 @@ set(VELKMAR_PORTABLE_SOURCES
   controls/XColorMath.cpp
   platform/linesplit.cpp
   client/engine.cpp
+  client/serverlist.cpp
   platform/intparse.cpp
   platform/base64.cpp
 )

@@ -1,11 +1,16 @@
 # Velkmar.exe, its test programs and the test stand-ins, for 32-bit Windows.
 add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-cast-function-type)
+# Doubles are computed in double precision (SSE2), not in the x87 unit's wider registers, so
+# that the colour arithmetic rounds as on every other target. Every processor that runs the
+# supported Windows versions has SSE2.
+add_compile_options(-msse2 -mfpmath=sse)
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601
                         _WIN32_IE=0x0800 STRICT)
 # One self-contained executable: no mingw runtime DLLs beside it.
 set(STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
 
-set(VELKMAR_WIN_LIBS comctl32 gdi32 user32 shell32 ole32 oleaut32 uuid winhttp crypt32
+# oleaut32 is not linked: the program looks its functions up at their first call (olelib.h).
+set(VELKMAR_WIN_LIBS comctl32 gdi32 user32 shell32 ole32 uuid crypt32
                      advapi32 uxtheme msimg32 ws2_32 version)
 
 file(GLOB_RECURSE VELKMAR_WIN_SOURCES CONFIGURE_DEPENDS
@@ -28,6 +33,9 @@ set_source_files_properties(${VELKMAR_RC} PROPERTIES OBJECT_DEPENDS "${VELKMAR_R
 
 add_executable(Velkmar WIN32 ${CMAKE_SOURCE_DIR}/main/WinMain.cpp ${VELKMAR_RC})
 target_link_libraries(Velkmar PRIVATE velkmar_core)
+# The shipped executable carries no symbols or debug data, and its sections start on page
+# boundaries in the file, so that they can be mapped from it rather than read into memory.
+target_link_options(Velkmar PRIVATE -s -Wl,--file-alignment,4096)
 
 # The program folder the demo and the black-box tests start from: the executable and the pages.
 set(VELKMAR_PAGES ${CMAKE_SOURCE_DIR}/resources/pages)
@@ -63,7 +71,7 @@ set(VELKMAR_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 
 file(GLOB TEST_SUPPORT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win/support/*.cpp)
 add_library(velkmar_testsupport STATIC ${TEST_SUPPORT})
-target_link_libraries(velkmar_testsupport PUBLIC velkmar_core GTest::gtest)
+target_link_libraries(velkmar_testsupport PUBLIC velkmar_core GTest::gtest ole32 oleaut32)
 target_compile_definitions(velkmar_testsupport PUBLIC
   VELKMAR_TEST_BINARY_DIR="${WIN_BINARY_DIR}" VELKMAR_TEST_SOURCE_DIR="${WIN_SOURCE_DIR}")
 
@@ -77,6 +85,29 @@ foreach(src IN LISTS WIN_TESTS)
   set_tests_properties(win.${name} PROPERTIES TIMEOUT 300
     ENVIRONMENT "WINEPREFIX=${VELKMAR_WINEPREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree=")
 endforeach()
+
+# Host tests of arithmetic whose rounding depends on the target run on Windows as well.
+foreach(src IN ITEMS tests/host/xcolormath_test.cpp)
+  get_filename_component(name ${src} NAME_WE)
+  add_executable(win_${name} ${CMAKE_SOURCE_DIR}/${src})
+  target_link_libraries(win_${name} PRIVATE velkmar_core GTest::gtest_main)
+  add_test(NAME win.${name} COMMAND win_${name})
+  set_tests_properties(win.${name} PROPERTIES TIMEOUT 300
+    ENVIRONMENT "WINEPREFIX=${VELKMAR_WINEPREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree=")
+endforeach()
+
+# The start-up benchmark's yardstick, a bare window, and a timed build of the program that marks
+# its start-up phases (built on demand by scripts/bench-startup; nothing of it ships).
+add_executable(bench_bare_window WIN32 ${CMAKE_SOURCE_DIR}/bench/bare/window.cpp)
+target_link_options(bench_bare_window PRIVATE ${STATIC_RUNTIME})
+add_library(velkmar_core_phases STATIC EXCLUDE_FROM_ALL ${VELKMAR_PORTABLE_SOURCES}
+            ${VELKMAR_WIN_SOURCES})
+target_include_directories(velkmar_core_phases PUBLIC ${CMAKE_SOURCE_DIR})
+target_compile_definitions(velkmar_core_phases PUBLIC VELKMAR_PHASES)
+target_link_libraries(velkmar_core_phases PUBLIC ${VELKMAR_WIN_LIBS})
+target_link_options(velkmar_core_phases PUBLIC ${STATIC_RUNTIME})
+add_executable(Velkmar_phases WIN32 EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/main/WinMain.cpp ${VELKMAR_RC})
+target_link_libraries(Velkmar_phases PRIVATE velkmar_core_phases)
 
 # The installer's tests of a script that cannot be started run once more with Wine's command
 # interpreter switched off for the test program and every process it starts (elsewhere they
@@ -94,12 +125,30 @@ foreach(src IN LISTS BENCHES)
   target_link_libraries(bench_${name} PRIVATE velkmar_testsupport)
   add_dependencies(bench_${name} ${FIXTURE_TARGETS})
 endforeach()
+target_link_libraries(bench_startup PRIVATE psapi)
+add_dependencies(bench_startup Velkmar bench_bare_window)
 
-# Test programs that write the machine's autostart value (the installer's tests start the
-# client and change the routing value) must not run at the same time.
-foreach(t win.mainwindow_test win.program_test win.installer_test win.installer_test_nocmd
-          win.installer_parts_test)
+# Test programs that write the machine's autostart value must not run at the same time: the
+# named ones, and every one that builds the client's windows or starts the program (each start
+# writes or deletes that value).
+set(AUTOSTART_TESTS win.mainwindow_test win.program_test win.closing_test win.signin_test)
+foreach(src IN LISTS WIN_TESTS)
+  file(READ ${src} text)
+  if(text MATCHES "CreateClientWindows|app/Velkmar\\.exe")
+    get_filename_component(name ${src} NAME_WE)
+    list(APPEND AUTOSTART_TESTS win.${name})
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES AUTOSTART_TESTS)
+foreach(t IN LISTS AUTOSTART_TESTS)
   if(TEST ${t})
     set_tests_properties(${t} PROPERTIES RESOURCE_LOCK autostart_registry)
+  endif()
+endforeach()
+
+# The test programs that change the routing value the installer reads and writes.
+foreach(t win.installer_test win.installer_test_nocmd win.installer_parts_test)
+  if(TEST ${t})
+    set_property(TEST ${t} APPEND PROPERTY RESOURCE_LOCK routing_registry)
   endif()
 endforeach()

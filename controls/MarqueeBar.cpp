@@ -136,7 +136,7 @@ bool TMarqueeBar::SetProperty(const std::string& name, const TPropValue& v) {
     // Of the framework's properties the bar publishes only these.
     return TCustomControl::SetProperty(name, v);
   } else {
-    return false;
+    return Published.SetProperty(*this, name, v);
   }
   return true;
 }
@@ -186,7 +186,12 @@ void TMarqueeBar::BuildBlocks() {
   int pitch = FBlocks[0].Picture->Width() + 2;
   // Below 4 pixels no slot fits; such a bar keeps its width.
   FSlotCount = Width() >= 4 ? (Width() - 4) / pitch : 0;
-  if (Width() >= 4) SetWidth(pitch * FSlotCount + 4);
+  if (Width() >= 4 && Width() != pitch * FSlotCount + 4) {
+    SetWidth(pitch * FSlotCount + 4);
+    // The system repaints a window that grows but not one that shrinks: the painting at the
+    // new width is asked for here.
+    Invalidate();
+  }
 }
 
 void TMarqueeBar::DrawGlassBlock(TBitmap& picture, TColor c) {

@@ -2,6 +2,7 @@
 // slot per timer tick, while the bar is active. Painted in a classic look, or in a themed look
 // of its own (rounded frame, glass blocks) when visual styles are on.
 #pragma once
+#include "controls/published.h"
 #include "platform/controls.h"
 #include "platform/timer.h"
 
@@ -38,6 +39,9 @@ public:
   // The stored anchor set (akLeft 1, akTop 2, akRight 4, akBottom 8); the framework does not
   // anchor controls, so it only travels with the layout.
   unsigned Anchors() const { return FAnchors; }
+
+  // Cursor and the help properties, kept as the layout gives them.
+  TPublishedHelp Published;
 
   bool SetProperty(const std::string& name, const TPropValue& value) override;
 

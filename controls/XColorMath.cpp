@@ -5,6 +5,12 @@
 #include <cmath>
 #include <cstdlib>
 
+// The conversions round products that often land next to a half; computed in the x87 unit's
+// wider registers they round differently for some colours.
+#if defined(__i386__) && !defined(__SSE2_MATH__)
+#error "build with double-precision SSE2 arithmetic (-msse2 -mfpmath=sse)"
+#endif
+
 int32_t ResolveColor(TColor c) {
   if (c < 0) return GetSysColorValue(c & 0xFF);
   return c;

@@ -2,9 +2,11 @@
 
 #include "controls/XColorMath.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -18,6 +20,47 @@ uint16_t WordProp(const TPropValue& v) {
 LONG Offset(LONG c, int d) {
   long long v = static_cast<long long>(c) + d;
   return static_cast<LONG>(v > INT_MAX ? INT_MAX : (v < INT_MIN ? INT_MIN : v));
+}
+
+// How far beyond the control a polygon handed to the drawing layer may reach. The system's
+// polygon filling takes time in proportion to the polygon's size, so a head that reaches
+// millions of pixels away is cut here; so far out the cut edges change no pixel inside.
+constexpr double kDrawReach = 32768;
+
+// The polygon cut to the rectangle [left, right] x [top, bottom] (one pass per side), in
+// order. A polygon that lies inside comes back point for point.
+std::vector<TPoint> ClipPolygon(const TPoint* points, int count, double left, double top,
+                                double right, double bottom) {
+  struct P { double x, y; };
+  std::vector<P> poly;
+  for (int i = 0; i < count; ++i) poly.push_back({double(points[i].x), double(points[i].y)});
+  auto pass = [&](auto inside, auto cut) {
+    std::vector<P> out;
+    for (size_t i = 0; i < poly.size(); ++i) {
+      P cur = poly[i], prev = poly[(i + poly.size() - 1) % poly.size()];
+      if (inside(cur)) {
+        if (!inside(prev)) out.push_back(cut(prev, cur));
+        out.push_back(cur);
+      } else if (inside(prev)) {
+        out.push_back(cut(prev, cur));
+      }
+    }
+    poly = std::move(out);
+  };
+  auto atX = [](double x) {
+    return [x](P a, P b) { return P{x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)}; };
+  };
+  auto atY = [](double y) {
+    return [y](P a, P b) { return P{a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y}; };
+  };
+  pass([&](P p) { return p.x >= left; }, atX(left));
+  pass([&](P p) { return p.x <= right; }, atX(right));
+  pass([&](P p) { return p.y >= top; }, atY(top));
+  pass([&](P p) { return p.y <= bottom; }, atY(bottom));
+  std::vector<TPoint> result;
+  for (const P& p : poly)
+    result.push_back({static_cast<LONG>(std::lround(p.x)), static_cast<LONG>(std::lround(p.y))});
+  return result;
 }
 
 } // namespace
@@ -85,7 +128,7 @@ bool TviArrow::SetProperty(const std::string& name, const TPropValue& v) {
     // ParentColor or font).
     return TGraphicControl::SetProperty(name, v);
   } else {
-    return false;
+    return Published.SetProperty(*this, name, v);
   }
   return true;
 }
@@ -133,13 +176,21 @@ void TviArrow::DrawArrow(TPoint a, TPoint b, TPoint c, bool headAtEnd) {
   FHeadPoints[2] = {Offset(c.x, RoundEven(d * std::cos(theta - half))),
                     Offset(c.y, RoundEven(d * std::sin(theta - half)))};
 
+  // A pen wider than twice the control's diagonal covers the whole control from any point of
+  // the shaft, like any wider one; the system takes longer over wider pens.
+  const double diagonal = std::hypot(static_cast<double>(Width()), static_cast<double>(Height()));
+  const int pen = static_cast<int>(std::min<double>(FLineWidth, 2 * diagonal + 4));
+  const double reach = kDrawReach + pen;
+  std::vector<TPoint> head = ClipPolygon(FHeadPoints, 3, -reach, -reach, Width() + reach,
+                                         Height() + reach);
+
   TCanvas& canvas = Canvas();
-  canvas.Pen().Width = FLineWidth;
+  canvas.Pen().Width = pen;
   canvas.Pen().Color = Color();
   canvas.MoveTo(a.x, a.y);
   canvas.LineTo(b.x, b.y);
   canvas.Brush().Color = Color();
-  canvas.Polygon(FHeadPoints, 3);
+  if (!head.empty()) canvas.Polygon(head.data(), static_cast<int>(head.size()));
 }
 
 void TviArrowEx::DrawArrow(TPoint a, TPoint b, TPoint c, bool headAtEnd) {

@@ -1,6 +1,7 @@
 // A windowless straight arrow: a shaft between two corners or edge points of the control and a
 // filled triangular head at its start, its end or both, all in the control's Color.
 #pragma once
+#include "controls/published.h"
 #include "platform/controls.h"
 
 #include <cstdint>
@@ -31,6 +32,9 @@ public:
   TNotifyEvent OnMouseLeave;
   void MouseEnter() override;
   void MouseLeave() override;
+
+  // Cursor and the help properties, kept as the layout gives them.
+  TPublishedHelp Published;
 
   bool SetProperty(const std::string& name, const TPropValue& value) override;
 

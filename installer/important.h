@@ -5,20 +5,11 @@
 class Timportantmsg : public TForm {
 public:
   explicit Timportantmsg(TComponent* AOwner) : TForm(AOwner) {}
-  TsGroupBox* sGroupBox1;
-  TsLabel* sLabel1;
-  TImage* Image1;
-  TsButton* sButton1;
-  TsSkinProvider* sSkinProvider1;
-
-protected:
-  void BindComponents() override {
-    sGroupBox1 = Get<TsGroupBox>("sGroupBox1");
-    sLabel1 = Get<TsLabel>("sLabel1");
-    Image1 = Get<TImage>("Image1");
-    sButton1 = Get<TsButton>("sButton1");
-    sSkinProvider1 = Get<TsSkinProvider>("sSkinProvider1");
-  }
+  VK_COMPONENT(TsGroupBox, sGroupBox1);
+  VK_COMPONENT(TsLabel, sLabel1);
+  VK_COMPONENT(TImage, Image1);
+  VK_COMPONENT(TsButton, sButton1);
+  VK_COMPONENT(TsSkinProvider, sSkinProvider1);
 };
 
 extern Timportantmsg* importantmsg;

@@ -51,16 +51,9 @@ std::vector<std::string> StoredLines(const std::string& memoName) {
 } // namespace
 
 void Tinstallprog::BindComponents() {
-  MarqueeBar1 = Get<TMarqueeBar>("MarqueeBar1");
-  sLabel1 = Get<TsLabel>("sLabel1");
-  Memo1 = Get<TMemo>("Memo1");
-  Memo2 = Get<TMemo>("Memo2");
-  dos = Get<TDosCommand>("dos");
-  Timer1 = Get<TTimer>("Timer1");
-  sSkinManager1 = Get<TsSkinManager>("sSkinManager1");
-  sSkinProvider1 = Get<TsSkinProvider>("sSkinProvider1");
   OnShow = [this](TObject* sender) { FormShow(sender); };
   Timer1->OnTimer = [this](TObject* sender) { Timer1Timer(sender); };
+  dos->OnRunEnded = [this](TObject* sender, const TRunEndInfo& end) { dosRunEnded(sender, end); };
 }
 
 void Tinstallprog::FormShow(TObject* Sender) {
@@ -87,18 +80,24 @@ void Tinstallprog::FormShow(TObject* Sender) {
     dos->CommandLine = "\"" + script + "\"";
     // The script's "cd OpenVPN" is meant from the program folder, wherever we were started.
     dos->CurrentDirectory = InstallFolder;
-    dos->Execute();
-    if (dos->StartError() != 0)
-      throw Exception(Format("Cannot run \"%s\". %s", script.c_str(),
-                             vk::SysErrorMessage(dos->StartError()).c_str()));
+    dos->Execute();  // a script that cannot start is told to dosRunEnded before any tick
     ScriptStarted = true;
   } catch (const std::exception& e) {
     // The window has no close box and the timer waits for a script that never runs: say what
     // went wrong, then end the run.
-    Application->HandleException(e);
+    Application->ShowErrorBox(e.what());
     InstallerExitCode = kInstallFailed;
     Application->Terminate();
   }
+}
+
+void Tinstallprog::dosRunEnded(TObject* Sender, const TRunEndInfo& End) {
+  if (End.How != reNotStarted) return;
+  ScriptStarted = false;  // the ticks while the error box is up must not ask the question
+  Application->ShowErrorBox(Format("Cannot run \"%s\". %s", (InstallFolder + "install.bat").c_str(),
+                                   End.Reason.c_str()));
+  InstallerExitCode = kInstallFailed;
+  Application->Terminate();
 }
 
 void Tinstallprog::Timer1Timer(TObject* Sender) {
@@ -142,7 +141,7 @@ bool RebootComputer(unsigned Flags) {
   return RebootCalls.ExitWindowsEx(Flags, 0) != FALSE;
 }
 
-int RemoveDriver(unsigned long timeLimitMs) {
+int RemoveDriver(int timeLimitSeconds) {
   const std::string folder = FolderOf(Application->ExeName());
   const std::string script = folder + "uninstall.bat";
   try {
@@ -152,17 +151,26 @@ int RemoveDriver(unsigned long timeLimitMs) {
     return kRemovalNotStarted;
   }
   TDosCommand dos(nullptr);
+  bool ended = false;
+  TRunEndInfo end;
+  dos.OnRunEnded = [&](TObject*, const TRunEndInfo& e) {
+    end = e;
+    ended = true;
+  };
   dos.CommandLine = "\"" + script + "\"";
   dos.CurrentDirectory = folder;
+  dos.MaxTimeAfterBeginning = timeLimitSeconds;
   dos.Execute();
-  if (dos.StartError() != 0) {
-    DeleteScripts(folder);
-    return kRemovalNotStarted;
+  // The end of the run is told through the window thread's messages.
+  while (!ended) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+    Application->ProcessMessages();
   }
-  const DWORD started = GetTickCount();
-  while (dos.IsRunning() && GetTickCount() - started < timeLimitMs) Sleep(50);
-  const bool timedOut = dos.IsRunning();
-  dos.Stop();  // terminates the script when it is still running
   DeleteScripts(folder);
-  return timedOut ? kRemovalTimedOut : 0;
+  switch (end.How) {
+    case reExited: return 0;
+    case reNotStarted: return kRemovalNotStarted;
+    case reTimedOut: return kRemovalTimedOut;
+  }
+  return 0;
 }

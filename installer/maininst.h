@@ -2,23 +2,22 @@
 #pragma once
 #include <string>
 
+#include "controls/MarqueeBar.h"
+#include "platform/doscommand.h"
 #include "platform/stdctrls.h"
-
-class TMarqueeBar;
-class TDosCommand;
-class TTimer;
+#include "platform/timer.h"
 
 class Tinstallprog : public TForm {
 public:
   explicit Tinstallprog(TComponent* AOwner) : TForm(AOwner) {}
-  TMarqueeBar* MarqueeBar1;
-  TsLabel* sLabel1;
-  TMemo* Memo1;
-  TMemo* Memo2;
-  TDosCommand* dos;
-  TTimer* Timer1;
-  TsSkinManager* sSkinManager1;
-  TsSkinProvider* sSkinProvider1;
+  VK_COMPONENT(TMarqueeBar, MarqueeBar1);
+  VK_COMPONENT(TsLabel, sLabel1);
+  VK_COMPONENT(TMemo, Memo1);
+  VK_COMPONENT(TMemo, Memo2);
+  VK_COMPONENT(TDosCommand, dos);
+  VK_COMPONENT(TTimer, Timer1);
+  VK_COMPONENT(TsSkinManager, sSkinManager1);
+  VK_COMPONENT(TsSkinProvider, sSkinProvider1);
 
   // The whole installer pass, at the window's first showing: the driver notice, IP routing,
   // the driver script written and started.
@@ -26,6 +25,8 @@ public:
   // Once a second: after the script has ended, the one closing question, the scripts deleted,
   // the end of the program.
   void Timer1Timer(TObject* Sender);
+  // The script's run has ended; one that could not start ends the installer with an error.
+  void dosRunEnded(TObject* Sender, const TRunEndInfo& End);
 
 protected:
   void BindComponents() override;
@@ -51,9 +52,9 @@ bool RebootComputer(unsigned Flags);
 
 // "/uninstall": removes the driver without a window. Writes "uninstall.bat" from the installer
 // layout's removal lines, runs it hidden in the program folder, waits for it to end (at most
-// `timeLimitMs`, then it is stopped) and deletes both scripts. Returns the exit code: 0, or one
-// of the two below.
+// `timeLimitSeconds`, then it is stopped with what it started) and deletes both scripts.
+// Returns the exit code: 0, or one of the two below.
 constexpr int kRemovalNotStarted = 1;  // the script could not be written or started
 constexpr int kRemovalTimedOut = 2;    // the script was stopped at the time limit
-constexpr unsigned long kRemovalTimeLimitMs = 120000;
-int RemoveDriver(unsigned long timeLimitMs = kRemovalTimeLimitMs);
+constexpr int kRemovalTimeLimitSeconds = 120;
+int RemoveDriver(int timeLimitSeconds = kRemovalTimeLimitSeconds);

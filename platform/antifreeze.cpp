@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/classes.h"
+#include "platform/uithread.h"
 
 namespace {
 
@@ -18,19 +19,13 @@ struct EventHandle {
 
 // Dispatches what is queued; false once `done` is signalled, so a flood of messages cannot
 // hold the caller after its work has ended.
-bool DispatchPending(HANDLE done, bool& quit, WPARAM& quitCode) {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.message == WM_QUIT) {
-      quit = true;
-      quitCode = msg.wParam;
-    } else {
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
-    }
+bool DispatchPending(HANDLE done, bool& quit, int& quitCode) {
+  for (;;) {
+    TMessageTaken taken = TakeAndDispatchMessage(&quitCode);
+    if (taken == TMessageTaken::None) return true;
+    if (taken == TMessageTaken::Quit) quit = true;
     if (WaitForSingleObject(done, 0) == WAIT_OBJECT_0) return false;
   }
-  return true;
 }
 
 } // namespace
@@ -61,7 +56,7 @@ void RunOffWindowThread(const std::function<void()>& work) {
   }
 
   bool quit = false;
-  WPARAM quitCode = 0;
+  int quitCode = 0;
   for (;;) {
     DWORD r = MsgWaitForMultipleObjectsEx(1, &done.h, INFINITE, QS_ALLINPUT,
                                           MWMO_INPUTAVAILABLE);
@@ -70,6 +65,6 @@ void RunOffWindowThread(const std::function<void()>& work) {
     if (!DispatchPending(done.h, quit, quitCode)) break;
   }
   worker.join();
-  if (quit) PostQuitMessage(static_cast<int>(quitCode));
+  if (quit) PostQuitMessage(quitCode);
   if (failed) throw Exception(failure);
 }

@@ -46,16 +46,20 @@ std::string TStrings::Text() const {
   return out;
 }
 
+std::string SystemErrorText(unsigned long code) {
+  char reason[512] = "";
+  FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, reason,
+                 sizeof reason, nullptr);
+  std::string r = reason;
+  while (!r.empty() && (r.back() == '\n' || r.back() == '\r' || r.back() == ' ')) r.pop_back();
+  return r;
+}
+
 void TStrings::SaveToFile(const std::string& path) const {
   std::string data = Text();
   HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
-    DWORD err = GetLastError();
-    char reason[512] = "";
-    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, err, 0, reason,
-                   sizeof reason, nullptr);
-    std::string r = reason;
-    while (!r.empty() && (r.back() == '\n' || r.back() == '\r' || r.back() == ' ')) r.pop_back();
+    std::string r = SystemErrorText(GetLastError());
     throw EFCreateError(Format("Cannot create file \"%s\". %s", path.c_str(), r.c_str()));
   }
   DWORD written = 0;

@@ -22,6 +22,9 @@ class EDosCommandError : public Exception { using Exception::Exception; };
 // A stored-layout property value of the wrong kind (the loader adds layout, line and property).
 class EPropertyError : public Exception { using Exception::Exception; };
 
+// The system's text for an error code (GetLastError), without the line end it comes with.
+std::string SystemErrorText(unsigned long code);
+
 // printf-style formatting into a std::string (the framework's Format).
 std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 

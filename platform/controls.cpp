@@ -1,5 +1,5 @@
 #include "platform/controls.h"
-#include "platform/forms.h"
+#include "platform/uithread.h"
 
 #include <windowsx.h>
 #include <algorithm>
@@ -9,7 +9,6 @@
 namespace {
 
 const char kWindowClass[] = "VelkmarWindow";
-const char kObjectProp[] = "VelkmarObject";
 
 void RegisterWindowClass() {
   static bool done = false;
@@ -101,7 +100,7 @@ void TControl::SetParent(TWinControl* parent) {
 TForm* TControl::ParentForm() const {
   const TControl* c = this;
   while (c->FParent) c = c->FParent;
-  return dynamic_cast<TForm*>(const_cast<TControl*>(c));
+  return c->IsWindowed() ? static_cast<TWinControl*>(const_cast<TControl*>(c))->AsForm() : nullptr;
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
@@ -209,7 +208,7 @@ TWinControl::~TWinControl() {
 }
 
 TWinControl* TWinControl::FromHandle(HWND h) {
-  return h ? static_cast<TWinControl*>(GetPropA(h, kObjectProp)) : nullptr;
+  return h ? static_cast<TWinControl*>(GetPropA(h, kWindowObjectProperty)) : nullptr;
 }
 
 HWND TWinControl::Handle() {
@@ -230,7 +229,7 @@ void TWinControl::CreateHandle() {
                             p.Style, FLeft, FTop, FWidth, FHeight, p.ParentWnd, nullptr,
                             GetModuleHandleA(nullptr), this);
   if (!FHandle) throw Exception(Format("Error creating window %s", Name.c_str()));
-  SetPropA(FHandle, kObjectProp, this);
+  SetPropA(FHandle, kWindowObjectProperty, this);
   SendMessageA(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(EffectiveFont().Handle()), FALSE);
   HandleCreated();
   for (TControl* c : FControls)
@@ -239,7 +238,7 @@ void TWinControl::CreateHandle() {
 
 void TWinControl::DestroyHandle() {
   if (!FHandle) return;
-  RemovePropA(FHandle, kObjectProp);
+  RemovePropA(FHandle, kWindowObjectProperty);
   DestroyWindow(FHandle);
   FHandle = nullptr;
 }
@@ -354,7 +353,7 @@ LRESULT TWinControl::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
       if (TWinControl* c = FromHandle(reinterpret_cast<HWND>(lParam))) {
         WORD code = HIWORD(wParam);
-        Application->Dispatch([c, code] { c->CommandNotify(code); });
+        RunHandler([c, code] { c->CommandNotify(code); });
         return 0;
       }
       break;
@@ -362,7 +361,7 @@ LRESULT TWinControl::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       auto* hdr = reinterpret_cast<NMHDR*>(lParam);
       if (TWinControl* c = FromHandle(hdr->hwndFrom)) {
         LRESULT r = 0;
-        Application->Dispatch([&] { r = c->Notify(hdr); });
+        RunHandler([&] { r = c->Notify(hdr); });
         return r;
       }
       break;
@@ -401,8 +400,8 @@ LRESULT TWinControl::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (over != FMouseControl) {
         TControl* old = FMouseControl;
         FMouseControl = over;
-        if (old) Application->Dispatch([old] { old->MouseLeave(); });
-        if (over) Application->Dispatch([over] { over->MouseEnter(); });
+        if (old) RunHandler([old] { old->MouseLeave(); });
+        if (over) RunHandler([over] { over->MouseEnter(); });
       }
       if (!FTrackingLeave) {
         TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, FHandle, 0};
@@ -414,7 +413,7 @@ LRESULT TWinControl::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       FTrackingLeave = false;
       if (TControl* old = FMouseControl) {
         FMouseControl = nullptr;
-        Application->Dispatch([old] { old->MouseLeave(); });
+        RunHandler([old] { old->MouseLeave(); });
       }
       return 0;
     case WM_SETCURSOR:
@@ -436,7 +435,7 @@ LRESULT TWinControl::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         FCaptureControl = c;
         SetCapture(FHandle);
         TMouseButton b = msg == WM_RBUTTONDOWN ? mbRight : mbLeft;
-        Application->Dispatch([=] { c->MouseDown(b, (TShiftState)wParam, x - c->Left(), y - c->Top()); });
+        RunHandler([=] { c->MouseDown(b, (TShiftState)wParam, x - c->Left(), y - c->Top()); });
         return 0;
       }
       break;
@@ -448,7 +447,7 @@ LRESULT TWinControl::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         ReleaseCapture();
         int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
         TMouseButton b = msg == WM_RBUTTONUP ? mbRight : mbLeft;
-        Application->Dispatch([=] { c->MouseUp(b, (TShiftState)wParam, x - c->Left(), y - c->Top()); });
+        RunHandler([=] { c->MouseUp(b, (TShiftState)wParam, x - c->Left(), y - c->Top()); });
         return 0;
       }
       break;
@@ -461,7 +460,7 @@ LRESULT CALLBACK VelkmarWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
     auto* cs = reinterpret_cast<CREATESTRUCTA*>(lParam);
     auto* self = static_cast<TWinControl*>(cs->lpCreateParams);
     self->FHandle = hwnd;
-    SetPropA(hwnd, kObjectProp, self);
+    SetPropA(hwnd, kWindowObjectProperty, self);
   }
   TWinControl* self = TWinControl::FromHandle(hwnd);
   if (!self) return DefWindowProcA(hwnd, msg, wParam, lParam);
@@ -469,9 +468,9 @@ LRESULT CALLBACK VelkmarWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
   try {
     return self->WndProc(msg, wParam, lParam);
   } catch (const std::exception& e) {
-    Application->HandleException(e);
+    ShowErrorBox(e.what());
   } catch (...) {
-    Application->ShowErrorBox("Unexpected error");
+    ShowErrorBox("Unexpected error");
   }
   return 0;
 }

@@ -6,15 +6,17 @@
 // Windows of our own class (forms, group boxes, sheets, custom controls) reflect the
 // notifications of their child windows (WM_COMMAND, WM_NOTIFY, WM_DRAWITEM) back to the child's
 // object, paint their graphic children, and track the mouse over them. Every handler that runs
-// from a window message goes through Application->Dispatch, which shows an escaping error in the
-// framework's error box.
+// from a window message goes through RunHandler (platform/uithread.h), which shows an escaping
+// error in the framework's error box.
 //
-// Layout registration: a class that layouts can create is registered with
+// Layout registration: a class that layouts can create gets one line in the list of
+// RegisterComponentClasses (main/ProgramMain.cpp):
 //   RegisterComponentClass<TMyControl>("TMyControl");
 // (platform/layout.h). Its SetProperty handles its own stored properties and passes the rest on.
 #pragma once
 #include "platform/classes.h"
 #include "platform/graphics.h"
+#include "platform/uithread.h"
 
 #include <functional>
 #include <string>
@@ -145,6 +147,8 @@ public:
   void FontChanged() override;
   void Invalidate() override;
   bool IsWindowed() const override { return true; }
+  // The form this control is, or null.
+  virtual TForm* AsForm() { return nullptr; }
 
   const std::vector<TControl*>& Controls() const { return FControls; }
   void InsertControl(TControl* c);

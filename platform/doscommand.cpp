@@ -1,15 +1,20 @@
 #include "platform/doscommand.h"
+#include "platform/uithread.h"
 
 #include <windows.h>
+#include <exception>
 #include <utility>
+#include <vector>
 
 namespace {
 
-constexpr UINT WM_DOS_WAKE = WM_APP + 1;  // lines are waiting in the queue
 constexpr DWORD kReadSize = 64 * 1024;
 // After the process has ended, output that is still on its way comes within this time; a pipe
 // that stays open longer is held by a program the process left behind, and is not waited for.
 constexpr DWORD kDrainQuietMs = 200;
+// Such a program may also go on printing: the pipe is read for this long at most after the
+// process has ended, then closed.
+constexpr DWORD kDrainMaxMs = 1000;
 // Appending to the target yields to the rest of the window thread after this long.
 constexpr DWORD kDeliverBudgetMs = 30;
 
@@ -35,16 +40,77 @@ private:
   HANDLE FH = nullptr;
 };
 
-const char* const kWindowClass = "VelkmarDosCommandSink";
+std::string ReasonText(DWORD error) {
+  std::string text = SystemErrorText(error);
+  return text.empty() ? Format("System error %lu", error) : text;
+}
+
+// A job that ends every process in it once its last handle closes: when the runner lets go of
+// the run, and when this program ends in any way (a crash, being ended from outside), so that no
+// process of a run outlives it. Null where jobs cannot be made.
+Handle MakeKillOnCloseJob() {
+  Handle job(CreateJobObjectA(nullptr, nullptr));
+  if (!job) return job;
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  if (!SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits,
+                               sizeof limits))
+    job.Close();
+  return job;
+}
+
+// Creates the process suspended, hidden, with these standard handles, in `folder` (null: our
+// own current folder). It inherits those two
+// handles and no other one of ours; only a system without handle lists falls back to the plain
+// inheritance of every inheritable handle.
+bool CreateHiddenProcess(std::string& commandLine, const char* folder, HANDLE input,
+                         HANDLE output, PROCESS_INFORMATION& pi) {
+  STARTUPINFOEXA si{};
+  si.StartupInfo.cb = sizeof si.StartupInfo;
+  si.StartupInfo.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
+  si.StartupInfo.wShowWindow = SW_HIDE;
+  si.StartupInfo.hStdInput = input;
+  si.StartupInfo.hStdOutput = output;
+  si.StartupInfo.hStdError = output;
+  const DWORD flags = CREATE_NEW_CONSOLE | NORMAL_PRIORITY_CLASS | CREATE_SUSPENDED;
+
+  HANDLE inherited[2] = {input, output};
+  SIZE_T size = 0;
+  InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+  std::vector<char> storage(size);
+  auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage.data());
+  if (size > 0 && InitializeProcThreadAttributeList(list, 1, 0, &size)) {
+    bool ok = false, tried = false;
+    if (UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited,
+                                  sizeof inherited, nullptr, nullptr)) {
+      si.StartupInfo.cb = sizeof si;
+      si.lpAttributeList = list;
+      tried = true;
+      ok = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
+                          flags | EXTENDED_STARTUPINFO_PRESENT, nullptr, folder,
+                          &si.StartupInfo, &pi) != FALSE;
+    }
+    const DWORD error = GetLastError();
+    DeleteProcThreadAttributeList(list);
+    SetLastError(error);  // the caller reports why the process could not be made
+    if (tried) return ok;
+  }
+  si.StartupInfo.cb = sizeof si.StartupInfo;
+  si.lpAttributeList = nullptr;
+  return CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, flags, nullptr,
+                        folder, &si.StartupInfo, &pi) != FALSE;
+}
 
 } // namespace
 
 struct TDosCommand::Run {
+  Handle job;  // holds the process and all it starts; closing it ends them
   Handle process;
   Handle pipe;        // our end of the output pipe, opened for overlapped reads
   Handle inputWrite;  // the other end of the process's standard input, kept open for the run
   Handle stopEvent;
   Handle readEvent;
+  Handle finished;  // set by the reading thread as its last step
   TNewLineEvent onNewLine;
   // The reading thread's id, set by that thread before it reads anything, so that a stop asked
   // from OnNewLine is recognised even before the thread object has been stored in FReader.
@@ -52,53 +118,18 @@ struct TDosCommand::Run {
   bool collect = false;  // an output-lines target was set when the run started
   DWORD maxAfterBeginningMs = 0;
   DWORD maxAfterLastOutputMs = 0;
+  // An error of OnNewLine is on its way to the error box: later ones are not piled up behind it.
+  std::shared_ptr<std::atomic<bool>> errorPending = std::make_shared<std::atomic<bool>>(false);
 };
 
-struct TDosCommandWindow {
-  static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_DOS_WAKE) {
-      auto* self = reinterpret_cast<TDosCommand*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-      if (self) {
-        try {
-          self->DeliverQueued(true);
-        } catch (...) {
-          // A target that refuses a line loses that line; the window thread goes on.
-        }
-      }
-      return 0;
-    }
-    return DefWindowProcA(hwnd, msg, wp, lp);
-  }
-
-  static void Register() {
-    static const bool registered = [] {
-      WNDCLASSEXA wc{};
-      wc.cbSize = sizeof wc;
-      wc.lpfnWndProc = Proc;
-      wc.hInstance = GetModuleHandleA(nullptr);
-      wc.lpszClassName = kWindowClass;
-      return RegisterClassExA(&wc) != 0;
-    }();
-    (void)registered;
-  }
-};
-
-TDosCommand::TDosCommand(TComponent* AOwner) : TComponent(AOwner) {
-  FOwnerThread = GetCurrentThreadId();
-  TDosCommandWindow::Register();
-  HWND hwnd = CreateWindowExA(0, kWindowClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                              GetModuleHandleA(nullptr), nullptr);
-  if (hwnd) SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  FWindow = hwnd;
+TDosCommand::TDosCommand(TComponent* AOwner)
+    : TComponent(AOwner), FSelf(std::make_shared<TDosCommand*>(this)) {
+  WindowThreadWindow();
 }
 
 TDosCommand::~TDosCommand() {
   EndRun(false);
-  if (FWindow) {
-    HWND hwnd = static_cast<HWND>(FWindow);
-    SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
-    DestroyWindow(hwnd);  // a wake-up still posted to it is discarded with it
-  }
+  *FSelf = nullptr;  // a wake-up still on its way finds no runner
 }
 
 bool TDosCommand::SetProperty(const std::string& name, const TPropValue& value) {
@@ -116,20 +147,18 @@ bool TDosCommand::SetProperty(const std::string& name, const TPropValue& value) 
 
 void TDosCommand::Execute() {
   if (CommandLine.empty()) throw EDosCommandError("No Commandline to execute");
+  if (FRun && FRun->readerThread.load() == GetCurrentThreadId())
+    throw EDosCommandError("The runner cannot be started from its own line handler");
+  if (FEnding) throw EDosCommandError("The runner cannot be started while it is being stopped");
   EndRun(true);
   FPartialTarget = nullptr;
   FPartialIndex = -1;
-  FStartError = 0;
-  // Every way out before the process runs keeps the system's reason.
-  auto failed = [this] {
-    DWORD err = GetLastError();
-    FStartError = err ? err : ERROR_GEN_FAILURE;
-  };
 
   auto run = std::make_unique<Run>();
   run->stopEvent = Handle(CreateEventA(nullptr, TRUE, FALSE, nullptr));
   run->readEvent = Handle(CreateEventA(nullptr, TRUE, FALSE, nullptr));
-  if (!run->stopEvent || !run->readEvent) return failed();
+  run->finished = Handle(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+  if (!run->stopEvent || !run->readEvent || !run->finished) return NotStarted(ReasonText(GetLastError()));
 
   // The output pipe: a named pipe, so that our end can be read with overlapped reads and the
   // reading thread can wait for output, the process's end and a stop request at once.
@@ -139,32 +168,35 @@ void TDosCommand::Execute() {
   run->pipe = Handle(CreateNamedPipeA(
       pipeName.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
       PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT, 1, 0, kReadSize, 0, nullptr));
-  if (!run->pipe) return failed();
+  if (!run->pipe) return NotStarted(ReasonText(GetLastError()));
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   Handle outputWrite(CreateFileA(pipeName.c_str(), GENERIC_WRITE, 0, &inherit, OPEN_EXISTING,
                                  FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!outputWrite) return failed();
+  if (!outputWrite) return NotStarted(ReasonText(GetLastError()));
   HANDLE inRead = nullptr, inWrite = nullptr;
-  if (!CreatePipe(&inRead, &inWrite, &inherit, 0)) return failed();
+  if (!CreatePipe(&inRead, &inWrite, &inherit, 0)) return NotStarted(ReasonText(GetLastError()));
   Handle inputRead(inRead);
   run->inputWrite = Handle(inWrite);
   SetHandleInformation(inWrite, HANDLE_FLAG_INHERIT, 0);
 
-  STARTUPINFOA si{};
-  si.cb = sizeof si;
-  si.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
-  si.wShowWindow = SW_HIDE;
-  si.hStdInput = inputRead.get();
-  si.hStdOutput = outputWrite.get();
-  si.hStdError = outputWrite.get();
   PROCESS_INFORMATION pi{};
   std::string commandLine = CommandLine;  // CreateProcessA may write into its buffer
-  const char* dir = CurrentDirectory.empty() ? nullptr : CurrentDirectory.c_str();
-  if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
-                      CREATE_NEW_CONSOLE | NORMAL_PRIORITY_CLASS, nullptr, dir, &si, &pi))
-    return failed();  // no process: no line, no event, not running
-  CloseHandle(pi.hThread);
+  const char* folder = CurrentDirectory.empty() ? nullptr : CurrentDirectory.c_str();
+  if (!CreateHiddenProcess(commandLine, folder, inputRead.get(), outputWrite.get(), pi))
+    return NotStarted(ReasonText(GetLastError()));  // no process: no line, not running
   run->process = Handle(pi.hProcess);
+  Handle thread(pi.hThread);
+  // Into the job before it runs, so that whatever it starts is in the job too. Where the system
+  // refuses (an older Windows that runs this program inside a job of its own) the process runs
+  // without one.
+  run->job = MakeKillOnCloseJob();
+  if (run->job && !AssignProcessToJobObject(run->job.get(), run->process.get())) run->job.Close();
+  if (ResumeThread(thread.get()) == static_cast<DWORD>(-1)) {
+    DWORD error = GetLastError();
+    TerminateProcess(run->process.get(), 0);
+    return NotStarted(ReasonText(error));
+  }
+  thread.Close();
   // Only the process holds the pipe's other ends now, so its end shows as the end of output.
   outputWrite.Close();
   inputRead.Close();
@@ -180,14 +212,29 @@ void TDosCommand::Execute() {
   try {
     FReader = std::thread([this, r] {
       r->readerThread = GetCurrentThreadId();
-      ReadOutput(*r);
+      try {
+        ReadOutput(*r);
+      } catch (...) {
+        // Nothing may leave the thread (that would end the program). Without its reader the
+        // process would block on a full pipe, so the run ends here.
+        TerminateProcess(r->process.get(), 0);
+        FRunning = false;
+      }
+      SetEvent(r->finished.get());
     });
-  } catch (...) {
+  } catch (const std::exception& e) {
     TerminateProcess(r->process.get(), 0);
     FRun.reset();
     FRunning = false;
-    FStartError = ERROR_NOT_ENOUGH_MEMORY;
+    NotStarted(std::string("Cannot start the reading thread: ") + e.what());
   }
+}
+
+void TDosCommand::NotStarted(std::string reason) {
+  std::lock_guard<std::mutex> lock(FLock);
+  FEnd = {reNotStarted, 0, std::move(reason)};
+  FEndDue = true;
+  PostWake();
 }
 
 void TDosCommand::ReadOutput(Run& run) {
@@ -197,10 +244,29 @@ void TDosCommand::ReadOutput(Run& run) {
       try {
         run.onNewLine(this, line, type);
       } catch (...) {
-        // The handler's own trouble stays on this thread.
+        // The handler's error goes to the error box on the window thread; reading goes on.
+        auto pending = run.errorPending;
+        if (!pending->exchange(true)) {
+          try {
+            std::exception_ptr error = std::current_exception();
+            if (!PostToWindowThread([error, pending] {
+                  RunHandler([&] { std::rethrow_exception(error); });
+                  pending->store(false);
+                }))
+              pending->store(false);
+          } catch (...) {
+            pending->store(false);
+          }
+        }
       }
     }
-    if (run.collect) batch.push_back({line, type});
+    if (run.collect) {
+      try {
+        batch.push_back({line, type});
+      } catch (...) {
+        // No memory for the copy: the target misses this line, the run goes on.
+      }
+    }
   });
 
   std::vector<char> buffer(kReadSize);
@@ -260,6 +326,13 @@ void TDosCommand::ReadOutput(Run& run) {
   auto stopAsked = [&] { return WaitForSingleObject(run.stopEvent.get(), 0) == WAIT_OBJECT_0; };
 
   bool ended = false;  // the process has ended, by itself or terminated
+  TRunEnd how = reExited;
+  bool stopped = false;  // ended by a stop request: not told
+  auto terminateFor = [&](bool byStop) {
+    terminate();
+    if (byStop) stopped = true;
+    else how = reTimedOut;
+  };
   while (!ended) {
     if (!outputClosed) {
       // Read all that is available; a line left open then goes out as its beginning.
@@ -276,7 +349,7 @@ void TDosCommand::ReadOutput(Run& run) {
       splitter.EndOfRead();
       Queue(run, batch);
       if (stopNow) {
-        terminate();
+        terminateFor(stopAsked());
         break;
       }
     }
@@ -290,36 +363,91 @@ void TDosCommand::ReadOutput(Run& run) {
       ended = true;
     } else if (w == WAIT_TIMEOUT) {
       if (untilLimit() == 0) {
-        terminate();
+        terminateFor(false);
         ended = true;
       }
     } else {  // a stop request, or a wait that failed
-      terminate();
+      terminateFor(true);
       ended = true;
     }
   }
 
-  // The process is gone: take what is still in the pipe, then the line left open.
+  // The process is gone: take what is still in the pipe, for a bounded time, then the line
+  // left open.
+  const DWORD drainStart = GetTickCount();
+  auto drainLeft = [&]() -> DWORD {
+    DWORD gone = GetTickCount() - drainStart;
+    return gone >= kDrainMaxMs ? 0 : kDrainMaxMs - gone;
+  };
   while (!outputClosed) {
     if (reading) {
-      if (WaitForSingleObject(run.readEvent.get(), kDrainQuietMs) != WAIT_OBJECT_0) break;
+      DWORD left = drainLeft();
+      if (left == 0) break;
+      if (WaitForSingleObject(run.readEvent.get(), left < kDrainQuietMs ? left : kDrainQuietMs) !=
+          WAIT_OBJECT_0)
+        break;
       if (finishRead() < 0) break;
     }
+    if (drainLeft() == 0) break;
     if (startRead() < 0) break;
+    Queue(run, batch);
   }
   if (reading) {
     DWORD n = 0;
     CancelIo(run.pipe.get());
     GetOverlappedResult(run.pipe.get(), &ov, &n, TRUE);
   }
+  // A program left behind that still holds the pipe finds it closed.
+  run.pipe.Close();
   splitter.Finish();
   Queue(run, batch);
+  TRunEndInfo end{how, 0, {}};
+  if (how == reExited) {
+    DWORD code = 0;
+    GetExitCodeProcess(run.process.get(), &code);
+    end.ExitCode = code;
+  }
   FRunning = false;
+  if (!stopped) {
+    std::lock_guard<std::mutex> lock(FLock);
+    FEnd = std::move(end);
+    FEndDue = true;
+    PostWake();
+  }
 }
 
 void TDosCommand::PostWake() {
-  if (!FWakePosted && FWindow)
-    FWakePosted = PostMessageA(static_cast<HWND>(FWindow), WM_DOS_WAKE, 0, 0) != 0;
+  if (FWakePosted) return;
+  try {
+    FWakePosted = PostToWindowThread([self = FSelf] {
+      if (*self) (*self)->WakeUp();
+    });
+  } catch (...) {
+    // Out of memory: the next batch posts again.
+  }
+}
+
+void TDosCommand::WakeUp() {
+  try {
+    DeliverQueued(true);
+  } catch (...) {
+    // A target that refuses a line loses that line; the window thread goes on.
+  }
+  TellEndIfDue();
+}
+
+void TDosCommand::TellEndIfDue() {
+  if (FDelivering || FTakenPos < FTaken.size()) return;
+  TRunEndInfo end;
+  {
+    std::lock_guard<std::mutex> lock(FLock);
+    if (!FEndDue || !FQueue.empty()) return;
+    FEndDue = false;
+    end = std::move(FEnd);
+  }
+  // The handler may start a new run, or destroy the runner: nothing of it is used afterwards.
+  TRunEndedEvent handler = OnRunEnded;
+  if (handler) RunHandler([&] { handler(this, end); });
 }
 
 void TDosCommand::Queue(const Run& run, std::vector<Item>& batch) {
@@ -401,18 +529,43 @@ void TDosCommand::EndRun(bool deliverRest) {
     SetEvent(FRun->stopEvent.get());
     return;
   }
+  // Asked again from a message handled while the reading thread is waited for: that wait
+  // ends the run.
+  if (FEnding) return;
   if (FRun) {
+    FEnding = true;
     SetEvent(FRun->stopEvent.get());
+    WaitForReader();
     if (FReader.joinable()) FReader.join();
     FRun.reset();
     FRunning = false;
+    FEnding = false;
   }
-  if (deliverRest && GetCurrentThreadId() == FOwnerThread) DeliverQueued(false);
+  {
+    // A run that is ended here is not told, even when its process had ended before.
+    std::lock_guard<std::mutex> lock(FLock);
+    FEndDue = false;
+    FEnd = {};
+  }
+  if (deliverRest && IsWindowThread()) DeliverQueued(false);
   if (!deliverRest) {
     std::lock_guard<std::mutex> lock(FLock);
     FQueue.clear();
     FTaken.clear();
     FTakenPos = 0;
+  }
+}
+
+void TDosCommand::WaitForReader() {
+  // The reading thread may be inside OnNewLine, waiting for a window of this thread to answer
+  // a message it sent (a window it hides, say): those messages are handled meanwhile.
+  HANDLE finished = FRun->finished.get();
+  for (;;) {
+    MSG msg;
+    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    DWORD r = MsgWaitForMultipleObjectsEx(1, &finished, INFINITE, QS_SENDMESSAGE,
+                                          MWMO_INPUTAVAILABLE);
+    if (r != WAIT_OBJECT_0 + 1) return;  // ended, or the wait failed: join
   }
 }
 

@@ -1,7 +1,7 @@
 // The console process runner: starts a command line as a hidden console process, reads its
 // joined standard output and error on a thread of its own and hands the output over line by
-// line: to OnNewLine on that reading thread, and to the output-lines target on the thread that
-// created the runner (its window thread).
+// line: to OnNewLine on that reading thread, and to the output-lines target on the window
+// thread (through PostToWindowThread). The end of a run is told on the window thread too.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -18,6 +18,20 @@
 using TNewLineEvent =
     std::function<void(TObject* Sender, const std::string& NewLine, TOutputType OutputType)>;
 
+// How a run ended, for OnRunEnded. A run ended by Stop (or by a new Execute, or by destroying
+// the runner) is not told.
+enum TRunEnd {
+  reExited,      // the process ended by itself; ExitCode is its exit code
+  reNotStarted,  // the process could not be created; Reason is the system's text for it
+  reTimedOut,    // a time limit was reached and the runner terminated the process
+};
+struct TRunEndInfo {
+  TRunEnd How = reExited;
+  unsigned long ExitCode = 0;
+  std::string Reason;
+};
+using TRunEndedEvent = std::function<void(TObject* Sender, const TRunEndInfo& End)>;
+
 class TDosCommand : public TComponent {
 public:
   explicit TDosCommand(TComponent* AOwner);
@@ -33,8 +47,14 @@ public:
   // arrives in parts is added once and then replaced by its longer and finally whole text.
   // May be null. It must outlive the runner or be set to null before it goes.
   TStrings* OutputLines = nullptr;
-  // Called on the reading thread for every delivered line, in the order of the output.
+  // Called on the reading thread for every delivered line, in the order of the output. An
+  // error that escapes it is shown in the error box (on the window thread); reading goes on.
   TNewLineEvent OnNewLine;
+  // Called on the window thread once a run has ended by itself, could not start or reached a
+  // time limit, after every line of the run has reached the output-lines target and IsRunning
+  // has turned false. Not called for a run that Stop, Execute or the destructor ended, even
+  // when its process had ended before.
+  TRunEndedEvent OnRunEnded;
   // Kept for the stored layouts; the runner writes nothing to the process's input.
   bool InputToOutput = false;
   // Time limits in seconds, 0 for none: the process is stopped once it has run this long, or
@@ -43,15 +63,17 @@ public:
   int MaxTimeAfterLastOutput = 0;
 
   // Starts the command line (stopping an earlier run first) and returns at once. Raises
-  // EDosCommandError for an empty command line. A process that cannot be created produces no
-  // line and no event, and IsRunning is false right after; StartError then tells why.
+  // EDosCommandError for an empty command line, and when called from OnNewLine (the reading
+  // thread cannot wait for its own end). A process that cannot be created produces no line;
+  // IsRunning is false right after, and OnRunEnded tells why.
   void Execute();
-  // The system's error code for the last Execute whose process could not be created; 0 when
-  // it was created.
-  unsigned long StartError() const { return FStartError; }
   // Terminates the process (exit code 0), lets the reading thread deliver what it still holds,
-  // and returns once that thread has ended; the target then holds every line. Does nothing
-  // when no run was started or the run has been stopped already.
+  // and returns once that thread has ended; the target then holds every line. Meanwhile the
+  // calling thread goes on handling messages sent to its windows, so a line handler that
+  // changes a window cannot hold it up. Output that a program left behind by the process
+  // still writes into the pipe is read for a short time only. Does nothing when no run was
+  // started or the run has been stopped already; from OnNewLine it asks the run to end and
+  // returns at once.
   void Stop();
   // True from the start of a run until its process has ended and its last output was read.
   bool IsRunning() const { return FRunning.load(); }
@@ -59,7 +81,6 @@ public:
   bool SetProperty(const std::string& name, const TPropValue& value) override;
 
 private:
-  friend struct TDosCommandWindow;  // the hidden window's procedure
   struct Item {
     std::string text;
     TOutputType type;
@@ -69,22 +90,29 @@ private:
   void ReadOutput(Run& run);
   void Queue(const Run& run, std::vector<Item>& batch);
   void PostWake();  // with FLock held
+  void WakeUp();
   void DeliverQueued(bool timeBudget);
+  void TellEndIfDue();
+  void NotStarted(std::string reason);
   void EndRun(bool deliverRest);
+  void WaitForReader();
   void AddToTarget(const Item& item);
 
-  void* FWindow = nullptr;  // the hidden message-only window (HWND)
-  std::uint32_t FOwnerThread = 0;
+  // Set to null when the runner goes: work handed to the window thread checks it first.
+  std::shared_ptr<TDosCommand*> FSelf;
+  bool FEnding = false;  // EndRun is waiting for the reading thread
   std::unique_ptr<Run> FRun;
   std::thread FReader;
   std::atomic<bool> FRunning{false};
-  unsigned long FStartError = 0;
 
   // Lines on their way to the target: filled by the reading thread, taken by the window thread
   // in batches; one wake-up message stands for all lines queued until it is handled.
   std::mutex FLock;
   std::vector<Item> FQueue;
   bool FWakePosted = false;
+  // How the run ended, to be told once the queue is empty.
+  bool FEndDue = false;
+  TRunEndInfo FEnd;
   // Taken from the queue but not yet added to the target (window thread only).
   std::vector<Item> FTaken;
   size_t FTakenPos = 0;

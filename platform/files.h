@@ -1,4 +1,4 @@
-// File routines the windows use directly, and the system's text for an error code.
+// File routines the windows use directly.
 #pragma once
 #include <string>
 
@@ -8,8 +8,5 @@ namespace vk {
 bool FileExists(const std::string& path);
 // Deletes the file; false when it could not be deleted.
 bool RemoveFile(const std::string& path);
-// The system's message for an error code, without its line end ("The system cannot find the
-// file specified.").
-std::string SysErrorMessage(unsigned long code);
 
 } // namespace vk

@@ -7,12 +7,6 @@
 
 TApplication* Application = nullptr;
 
-std::string ErrorBoxText(const std::string& message) {
-  std::string text = message;
-  if (text.empty() || text.back() != '.') text += '.';
-  return text;
-}
-
 // ---- TForm ----
 
 TForm::TForm(TComponent* AOwner) : TWinControl(AOwner) {
@@ -35,12 +29,13 @@ void TForm::LoadLayoutText(const std::string& text, const std::string& layoutNam
   Name = root.Name;
   ApplyLayout(this, root, layoutName);
   Handle();
+  for (const auto& bind : FBindings) bind();
   BindComponents();
   for (TComponent* c : std::vector<TComponent*>(Components())) c->Loaded();
 }
 
 void TForm::DoCreate() {
-  Application->Dispatch([this] { if (OnCreate) OnCreate(this); });
+  RunHandler([this] { if (OnCreate) OnCreate(this); });
 }
 
 void TForm::MissingComponent(const char* name) const {
@@ -104,7 +99,7 @@ void TForm::Show() {
     return;
   }
   // An error in OnShow is reported, and the window is shown all the same.
-  Application->Dispatch([this] { if (OnShow) OnShow(this); });
+  RunHandler([this] { if (OnShow) OnShow(this); });
   if (IsWindowVisible(h)) return;  // OnShow showed it already (a nested Show)
   if (Position == TPosition::poScreenCenter) CenterOnScreen();
   FVisible = true;
@@ -185,18 +180,18 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   }
   switch (msg) {
     case WM_CLOSE:
-      Application->Dispatch([this] { Close(); });
+      RunHandler([this] { Close(); });
       return 0;
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_MINIMIZE && Application->MainForm() == this) {
-        Application->Dispatch([] { Application->Minimize(); });
+        RunHandler([] { Application->Minimize(); });
         return 0;
       }
       break;
     default:
       if (msg >= WM_APP) {
         bool handled = false;
-        Application->Dispatch([&] { handled = HandleAppMessage(msg, wParam, lParam); });
+        RunHandler([&] { handled = HandleAppMessage(msg, wParam, lParam); });
         if (handled) return 0;
       }
   }
@@ -206,7 +201,12 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 // ---- TApplication ----
 
 TApplication::TApplication() : TComponent(nullptr) {
-  if (!Application) Application = this;
+  if (Application) return;
+  Application = this;
+  SetErrorBoxSink([this](const std::string& text) {
+    if (ErrorBoxHook) ErrorBoxHook(text);
+    else MessageBoxA(Handle(), text.c_str(), Title.c_str(), MB_OK | MB_ICONERROR);
+  });
 }
 
 TApplication::~TApplication() {
@@ -215,10 +215,14 @@ TApplication::~TApplication() {
     if (c != FMainForm) delete c;
   delete FMainForm;
   FMainForm = nullptr;
-  if (Application == this) Application = nullptr;
+  if (Application == this) {
+    SetErrorBoxSink(nullptr);
+    Application = nullptr;
+  }
 }
 
 void TApplication::Initialize() {
+  WindowThreadWindow();
   OleInitialize(nullptr);
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES | ICC_TAB_CLASSES};
   InitCommonControlsEx(&icc);
@@ -242,35 +246,28 @@ void TApplication::Run() {
 
 void TApplication::Terminate() { PostQuitMessage(0); }
 
-static void DispatchOne(MSG& msg) {
-  HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
-  if (root && TWinControl::FromHandle(root) && IsDialogMessageA(root, &msg)) return;
-  TranslateMessage(&msg);
-  DispatchMessageA(&msg);
-}
-
 void TApplication::ProcessMessages() {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.message == WM_QUIT) {
+  for (;;) {
+    TMessageTaken taken = TakeAndDispatchMessage();
+    if (taken == TMessageTaken::None) return;
+    if (taken == TMessageTaken::Quit) {
       FTerminated = true;
       return;
     }
-    DispatchOne(msg);
   }
 }
 
 bool TApplication::HandleMessage() {
-  MSG msg;
-  if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    WaitMessage();
-    return !FTerminated;
+  switch (TakeAndDispatchMessage()) {
+    case TMessageTaken::None:
+      WaitMessage();
+      return !FTerminated;
+    case TMessageTaken::Quit:
+      FTerminated = true;
+      return false;
+    case TMessageTaken::Dispatched:
+      break;
   }
-  if (msg.message == WM_QUIT) {
-    FTerminated = true;
-    return false;
-  }
-  DispatchOne(msg);
   return true;
 }
 
@@ -291,26 +288,9 @@ std::string TApplication::ParamStr(int index) const {
   return UseParamsOverride ? ParamsOverride[index - 1] : std::string(__argv[index]);
 }
 
-void TApplication::Dispatch(const std::function<void()>& handler) {
-  try {
-    handler();
-  } catch (const std::exception& e) {
-    HandleException(e);
-  } catch (...) {
-    ShowErrorBox("Unexpected error");
-  }
-}
+void TApplication::Dispatch(const std::function<void()>& handler) { RunHandler(handler); }
 
-void TApplication::HandleException(const std::exception& e) { ShowErrorBox(e.what()); }
-
-void TApplication::ShowErrorBox(const std::string& message) {
-  std::string text = ErrorBoxText(message);
-  if (ErrorBoxHook) {
-    ErrorBoxHook(text);
-    return;
-  }
-  MessageBoxA(Handle(), text.c_str(), Title.c_str(), MB_OK | MB_ICONERROR);
-}
+void TApplication::ShowErrorBox(const std::string& message) { ::ShowErrorBox(message); }
 
 void TApplication::Minimize() {
   if (OnMinimize) OnMinimize(this);

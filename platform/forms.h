@@ -7,6 +7,13 @@
 #include <string>
 #include <vector>
 
+// Declares a form's member bound to the layout's component of the same name: one line gives
+// both the pointer and its lookup. The pointer is set once the layout has been read, before
+// BindComponents runs; a component the layout lacks, or one of another class, is an error
+// naming it.
+//   VK_COMPONENT(TsButton, sButton1);
+#define VK_COMPONENT(Class, Name) Class* Name = BindComponent<Class>(&Name, #Name)
+
 enum class TFormBorderStyle : uint8_t { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow };
 enum TBorderIcon : uint8_t { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
 enum class TFormStyle : uint8_t { fsNormal, fsStayOnTop };
@@ -19,6 +26,7 @@ using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 class TForm : public TWinControl {
 public:
   explicit TForm(TComponent* AOwner);
+  TForm* AsForm() override { return this; }
 
   // Builds the window from the stored layout named after the form's class (its resource),
   // lets the form bind its components, then finishes each component's loading.
@@ -68,10 +76,16 @@ public:
   }
 
 protected:
-  // Called after the layout has been read and before the components finish loading:
-  // the form looks up its named components and connects their events.
+  // Records a member declared with VK_COMPONENT; it stays null until the layout is read.
+  template <class T> T* BindComponent(T** slot, const char* name) {
+    FBindings.push_back([this, slot, name] { *slot = Get<T>(name); });
+    return nullptr;
+  }
+  // Called after the layout has been read and the VK_COMPONENT members are set, before the
+  // components finish loading: the form connects their events.
   virtual void BindComponents() {}
-  // Messages of the program's own (WM_APP and above) sent to the form.
+  // Messages of the program's own (WM_APP and above, numbered in platform/uithread.h) sent to
+  // the form.
   virtual bool HandleAppMessage(UINT msg, WPARAM wParam, LPARAM lParam) { return false; }
 
   void CreateParams(TCreateParams& params) override;
@@ -84,6 +98,7 @@ private:
 
   int FClientWidth = 0, FClientHeight = 0;
   int FModalLevel = 0;
+  std::vector<std::function<void()>> FBindings;
 };
 
 class TApplication : public TComponent {
@@ -121,10 +136,9 @@ public:
   std::string ParamStr(int index) const;
   int ParamCount() const;
 
-  // Runs a handler; an error that escapes it is shown in the error box and the program goes on.
+  // RunHandler and ShowErrorBox of platform/uithread.h; the error box has the title as its
+  // caption and the main window as its owner.
   void Dispatch(const std::function<void()>& handler);
-  void HandleException(const std::exception& e);
-  // The error box: the message with a full stop added when missing, the title as caption.
   void ShowErrorBox(const std::string& message);
 
   void Minimize();
@@ -148,6 +162,3 @@ private:
 };
 
 extern TApplication* Application;
-
-// The error box text: the message with a full stop added when it does not end with one.
-std::string ErrorBoxText(const std::string& message);

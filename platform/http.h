@@ -1,5 +1,7 @@
-// Plain HTTP GET over WinHTTP: one session per request, no proxy, no TLS, no cookies, no
-// authentication, no redirects followed. Blocks the calling thread and raises nothing: the
+// Plain HTTP/1.1 GET over a socket of its own: one connection per request, no proxy, no TLS,
+// no cookies, no authentication, no redirects followed. A reply counts only when it arrives
+// whole by its own framing (its Content-Length, its chunks up to the last one, or the close of
+// the connection when it has neither). Blocks the calling thread and raises nothing: the
 // outcome says what happened.
 #pragma once
 #include <string>
@@ -11,6 +13,8 @@ struct HttpLimits {
   int connectMs = 5000;
   int sendMs = 5000;
   int receiveMs = 5000;
+  // Milliseconds for the whole request, from the name lookup to the last byte of the reply.
+  int totalMs = 30000;
 };
 
 struct HttpReply {

@@ -7,7 +7,7 @@
 namespace {
 
 // The longest value read, without its terminating zero.
-constexpr DWORD kMaxValue = 2047;
+constexpr DWORD kMaxValue = TIniFile::MaxValueLength;
 
 bool IsQuote(char c) { return c == '"' || c == '\''; }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }

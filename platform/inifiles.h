@@ -12,6 +12,9 @@ public:
 
   const std::string& FileName() const { return FFileName; }
 
+  // The longest value that ReadString gives back whole.
+  static constexpr std::size_t MaxValueLength = 2047;
+
   // The value's text without its surrounding spaces, at most 2047 characters of it; the
   // default when the file, the section or the key is missing. Names ignore case.
   std::string ReadString(const std::string& section, const std::string& ident,

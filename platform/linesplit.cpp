@@ -25,9 +25,17 @@ void LineSplitter::Feed(std::string_view bytes) {
       ++i;
       continue;
     }
-    // Copy the run of ordinary bytes up to the next line end in one go.
+    // Copy the run of ordinary bytes up to the next line end in one go, as far as the line
+    // may grow; a full line goes out whole before it would get longer.
+    if (FOpen.size() >= kMaxLine) {
+      FDeliveredSize = 0;
+      FSink(FOpen, otEntireLine);
+      FOpen.clear();
+    }
+    const size_t room = kMaxLine - FOpen.size();
     size_t j = i;
-    while (j < n && bytes[j] != '\r' && bytes[j] != '\n' && bytes[j] != '\0') ++j;
+    while (j < n && j - i < room && bytes[j] != '\r' && bytes[j] != '\n' && bytes[j] != '\0')
+      ++j;
     FOpen.append(bytes.data() + i, j - i);
     i = j;
   }

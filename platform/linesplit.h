@@ -13,8 +13,13 @@ namespace vk {
 // A line ends at CR, at LF or at CR LF; the end is not part of the line. NUL bytes are dropped
 // and empty lines are kept. The splitter only sees the bytes: the caller tells it when all that
 // was available has been read (EndOfRead) and when the output has ended (Finish).
+//
+// A line never grows beyond kMaxLine bytes: once it holds that many, the next byte that would
+// lengthen it makes it go out whole, and the bytes after it start a new line. This bounds what
+// one line costs in memory and in its repeated early deliveries.
 class LineSplitter {
 public:
+  static constexpr size_t kMaxLine = 64 * 1024;
   using Sink = std::function<void(const std::string& line, TOutputType type)>;
   explicit LineSplitter(Sink sink) : FSink(std::move(sink)) {}
 

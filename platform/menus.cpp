@@ -140,8 +140,7 @@ void TPopupMenu::Popup(int x, int y) {
   if (!cmd) return;
   for (TMenuItem* item : FItems)
     if (item->FCommand == cmd) {
-      if (Application) Application->Dispatch([item] { item->Click(); });
-      else item->Click();
+      RunHandler([item] { item->Click(); });
       return;
     }
 }

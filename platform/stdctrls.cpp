@@ -836,7 +836,7 @@ bool TsSkinProvider::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESU
         OffsetRect(&b, wr.left, wr.top);
         if (PtInRect(&b, pt)) {
           TsTitleButton* btn = TitleButtons[i];
-          Application->Dispatch([&] {
+          RunHandler([&] {
             if (btn->OnMouseDown) btn->OnMouseDown(btn, mbLeft, 0, pt.x - b.left, pt.y - b.top);
           });
           result = 0;
@@ -870,24 +870,4 @@ bool TsSkinManager::SetProperty(const std::string& name, const TPropValue& v) {
   else if (name == "IsDefault") IsDefault = v.AsBool();
   else return TComponent::SetProperty(name, v);
   return true;
-}
-
-void RegisterStandardControls() {
-  RegisterComponentClass<TsLabel>("TsLabel");
-  RegisterComponentClass<TsWebLabel>("TsWebLabel");
-  RegisterComponentClass<TsButton>("TsButton");
-  RegisterComponentClass<TsSpeedButton>("TsSpeedButton");
-  RegisterComponentClass<TsCheckBox>("TsCheckBox");
-  RegisterComponentClass<TsEdit>("TsEdit");
-  RegisterComponentClass<TsComboBox>("TsComboBox");
-  RegisterComponentClass<TsGroupBox>("TsGroupBox");
-  RegisterComponentClass<TsPageControl>("TsPageControl");
-  RegisterComponentClass<TsTabSheet>("TsTabSheet");
-  RegisterComponentClass<TMemo>("TMemo");
-  RegisterComponentClass<TImage>("TImage");
-  RegisterComponentClass<TsTitleButton>("TsTitleButton");
-  RegisterComponentClass<TsSkinProvider>("TsSkinProvider");
-  RegisterComponentClass<TsSkinManager>("TsSkinManager");
-  RegisterComponentClass<TIdAntiFreeze>("TIdAntiFreeze");
-  RegisterComponentClass<TTimer>("TTimer");
 }

@@ -294,5 +294,3 @@ public:
 // Loads a bitmap resource as a 32-bit picture; with keyTransparent, pixels of the bottom-left
 // pixel's colour get alpha 0 (others 255). Returns null when there is no such resource.
 HBITMAP LoadPictureResource(const std::string& name, bool keyTransparent, int* width, int* height);
-
-void RegisterStandardControls();

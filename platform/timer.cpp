@@ -1,5 +1,5 @@
 #include "platform/timer.h"
-#include "platform/forms.h"
+#include "platform/uithread.h"
 
 #include <windows.h>
 #include <map>
@@ -11,32 +11,14 @@ std::map<UINT_PTR, TTimer*>& Timers() {
   return timers;
 }
 
-LRESULT CALLBACK UtilityProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_TIMER) {
-    auto it = Timers().find(wParam);
-    if (it != Timers().end()) {
-      TTimer* t = it->second;
-      Application->Dispatch([t] { if (t->OnTimer) t->OnTimer(t); });
-    }
-    return 0;
-  }
-  return DefWindowProcA(hwnd, msg, wParam, lParam);
+void CALLBACK TimerProc(HWND, UINT, UINT_PTR id, DWORD) {
+  auto it = Timers().find(id);
+  if (it == Timers().end()) return;
+  TTimer* t = it->second;
+  RunHandler([t] { if (t->OnTimer) t->OnTimer(t); });
 }
 
 } // namespace
-
-HWND UtilityWindow() {
-  static HWND wnd = [] {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = UtilityProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "VelkmarUtility";
-    RegisterClassA(&wc);
-    return CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                           wc.hInstance, nullptr);
-  }();
-  return wnd;
-}
 
 TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner) { Update(); }
 
@@ -59,14 +41,14 @@ void TTimer::SetEnabled(bool on) {
 
 void TTimer::Update() {
   if (FId) {
-    KillTimer(UtilityWindow(), FId);
+    KillTimer(WindowThreadWindow(), FId);
     Timers().erase(FId);
     FId = 0;
   }
   if (!FEnabled || FInterval == 0) return;
   static UINT_PTR nextId = 1;
   UINT_PTR id = nextId++;
-  if (!SetTimer(UtilityWindow(), id, FInterval, nullptr))
+  if (!SetTimer(WindowThreadWindow(), id, FInterval, TimerProc))
     throw Exception("Not enough timers available");
   FId = id;
   Timers()[id] = this;

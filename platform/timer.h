@@ -1,9 +1,10 @@
 // A timer component: OnTimer runs on the window thread every Interval milliseconds while
-// Enabled, also inside nested message loops (modal windows, web calls).
+// Enabled, also inside nested message loops (modal windows, web calls). Its system timer
+// belongs to the window thread's message-only window (platform/uithread.h).
 #pragma once
 #include "platform/classes.h"
 
-#include <windows.h>
+#include <cstdint>
 
 class TTimer : public TComponent {
 public:
@@ -24,6 +25,3 @@ private:
   bool FEnabled = true;
   uintptr_t FId = 0;  // the system timer while it runs
 };
-
-// The thread's hidden message-only window, for timers and work handed to the window thread.
-HWND UtilityWindow();

@@ -62,7 +62,7 @@ void TCoolTrayIcon::Notify(DWORD message) {
   TTrayCall call{message, nullptr, "", false};
   if (message != NIM_DELETE) {
     nid.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-    nid.uCallbackMessage = kCallbackMessage;
+    nid.uCallbackMessage = WM_VK_TRAYICON;
     nid.hIcon = FIconList ? FIconList->GetIcon(FIconIndex) : nullptr;
     // The shell's tip holds 127 characters and the terminating zero.
     call.Tip = FHint.substr(0, sizeof nid.szTip - 1);
@@ -95,7 +95,7 @@ void TCoolTrayIcon::Loaded() {
   if (OnStartup && Application) {
     bool show = Application->ShowMainForm;
     // An error in the handler is shown; the icon is added all the same.
-    Application->Dispatch([&] { OnStartup(this, show); });
+    RunHandler([&] { OnStartup(this, show); });
     if (!show) Application->ShowMainForm = false;
   }
   if (FIconVisible) Notify(NIM_ADD);
@@ -137,9 +137,8 @@ LRESULT CALLBACK TCoolTrayIcon::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, L
     bool handled = false;
     auto run = [&] { result = self->HandleTrayMessage(msg, wParam, lParam); handled = true; };
     // No error may unwind through the system's message dispatching.
-    if (Application) Application->Dispatch(run);
-    else run();
-    if (handled && (msg == kCallbackMessage || msg == self->FTaskbarCreated)) return result;
+    RunHandler(run);
+    if (handled && (msg == WM_VK_TRAYICON || msg == self->FTaskbarCreated)) return result;
   }
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
@@ -150,7 +149,7 @@ LRESULT TCoolTrayIcon::HandleTrayMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     if (FLoaded && FIconVisible) Notify(NIM_ADD);
     return 0;
   }
-  if (msg != kCallbackMessage || wParam != FId) return 0;
+  if (msg != WM_VK_TRAYICON || wParam != FId) return 0;
   switch (static_cast<UINT>(lParam)) {
     case WM_LBUTTONDOWN:
       FLeftDown = true;

@@ -2,6 +2,7 @@
 // menu, clicks, hiding and showing the main window, and minimising to the tray.
 #pragma once
 #include "platform/classes.h"
+#include "platform/uithread.h"
 
 #include <windows.h>
 #include <functional>
@@ -59,9 +60,8 @@ public:
 
   // The hidden window that receives the icon's mouse messages and "TaskbarCreated".
   HWND WindowHandle() const { return FWindow; }
-  // The icon's number with that window (the wParam of its mouse messages).
+  // The icon's number with that window (the wParam of its WM_VK_TRAYICON mouse messages).
   UINT IconId() const { return FId; }
-  static constexpr UINT kCallbackMessage = WM_APP + 1;
 
   // What the shell was told.
   bool IsAdded() const { return FAdded; }

@@ -1,5 +1,7 @@
 #include "platform/webview.h"
 #include "platform/forms.h"
+#include "platform/olelib.h"
+#include "platform/olestart.h"
 
 #include <ole2.h>
 #include <exdisp.h>
@@ -72,6 +74,9 @@ const TNames kRightClickMenu = {
     {"rcmDebug", 1u << 9},
 };
 constexpr unsigned kUnknownMenuBit = 1u << 6;
+
+// Posted by the view to itself: make the browser now that the window thread is free.
+constexpr UINT kMakeBrowser = WM_USER + 1;
 
 const TNames kRightClickShortCuts = {
     {"rcsBack", 1u << 0},           {"rcsForward", 1u << 1},
@@ -272,7 +277,7 @@ public:
     if (dispIdMember != DISPID_AMBIENT_DLCONTROL || !(wFlags & DISPATCH_PROPERTYGET))
       return DISP_E_MEMBERNOTFOUND;
     if (!pVarResult) return E_POINTER;
-    VariantInit(pVarResult);
+    pVarResult->vt = VT_EMPTY;
     pVarResult->vt = VT_I4;
     pVarResult->lVal = static_cast<LONG>(FView ? FView->DownloadControlFlags() : DLCTL_SILENT);
     return S_OK;
@@ -292,7 +297,15 @@ TEmbeddedWB::TEmbeddedWB(TComponent* AOwner) : TWinControl(AOwner) {
 
 TEmbeddedWB::~TEmbeddedWB() { DestroyBrowser(); }
 
-IOleClientSite* TEmbeddedWB::ClientSite() const { return FSite; }
+IOleClientSite* TEmbeddedWB::ClientSite() const {
+  const_cast<TEmbeddedWB*>(this)->EnsureBrowser();
+  return FSite;
+}
+
+IWebBrowser2* TEmbeddedWB::Browser() const {
+  const_cast<TEmbeddedWB*>(this)->EnsureBrowser();
+  return FBrowser;
+}
 
 unsigned TEmbeddedWB::DownloadControlFlags() const {
   // Script errors never raise a box of the browser's own.
@@ -321,14 +334,24 @@ void TEmbeddedWB::ApplySoundSetting() {
     fn(FEATURE_DISABLE_NAVIGATION_SOUNDS, SET_FEATURE_ON_PROCESS, TRUE);
 }
 
-void TEmbeddedWB::HandleCreated() { CreateBrowser(); }
+void TEmbeddedWB::EnsureBrowser() {
+  if (FTriedCreate) return;
+  Handle();  // the browser is placed in the view's window
+  CreateBrowser();
+  if (FNavigatePending) {
+    FNavigatePending = false;
+    --FNavigateCount;  // the recorded navigation, carried out now
+    Navigate(FLastUrl);
+  }
+}
 
 void TEmbeddedWB::CreateBrowser() {
   if (FTriedCreate) return;
   FTriedCreate = true;
   FSite = new TBrowserSite(this);
-  HRESULT hr = CoCreateInstance(CLSID_WebBrowser, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject,
-                                reinterpret_cast<void**>(&FOle));
+  EnsureOle();
+  HRESULT hr = olelib::CoCreateInstance(CLSID_WebBrowser, IID_IOleObject,
+                                        reinterpret_cast<void**>(&FOle));
   if (FAILED(hr) || !FOle) {
     FOle = nullptr;
     FLastResult = hr;
@@ -337,7 +360,7 @@ void TEmbeddedWB::CreateBrowser() {
   IOleClientSite* site = static_cast<IOleClientSite*>(FSite);
   hr = FOle->SetClientSite(site);
   if (SUCCEEDED(hr)) {
-    OleSetContainedObject(FOle, TRUE);
+    olelib::OleSetContainedObject(FOle, TRUE);
     RECT r{0, 0, FWidth, FHeight};
     hr = FOle->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, site, 0, FHandle, &r);
   }
@@ -375,7 +398,7 @@ void TEmbeddedWB::DestroyBrowser() {
       inplace->Release();
     }
     FOle->Close(OLECLOSE_NOSAVE);
-    OleSetContainedObject(FOle, FALSE);
+    olelib::OleSetContainedObject(FOle, FALSE);
     FOle->SetClientSite(nullptr);
     FOle->Release();
     FOle = nullptr;
@@ -400,6 +423,11 @@ void TEmbeddedWB::BoundsChanged() {
 void TEmbeddedWB::PaintWindow(HDC dc) {}
 
 LRESULT TEmbeddedWB::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == kMakeBrowser) {
+    FCreatePosted = false;
+    Application->Dispatch([this] { EnsureBrowser(); });
+    return 0;
+  }
   if (msg == WM_SIZE) BoundsChanged();
   return TWinControl::WndProc(msg, wParam, lParam);
 }
@@ -407,31 +435,38 @@ LRESULT TEmbeddedWB::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 void TEmbeddedWB::Navigate(const std::wstring& url) {
   FLastUrl = url;
   ++FNavigateCount;
+  if (!FTriedCreate) {
+    FNavigatePending = true;
+    if (!FCreatePosted) FCreatePosted = PostMessageA(Handle(), kMakeBrowser, 0, 0) != FALSE;
+    if (!FCreatePosted) EnsureBrowser();
+    return;
+  }
   if (!FBrowser) return;
-  BSTR b = SysAllocStringLen(url.data(), static_cast<UINT>(url.size()));
+  BSTR b = olelib::SysAllocStringLen(url.data(), static_cast<UINT>(url.size()));
   VARIANT empty;
-  VariantInit(&empty);
+  empty.vt = VT_EMPTY;
   FLastResult = FBrowser->Navigate(b, &empty, &empty, &empty, &empty);
-  SysFreeString(b);
+  olelib::SysFreeString(b);
 }
 
 void TEmbeddedWB::Refresh2(int level) {
+  EnsureBrowser();
   ++FRefreshCount;
   FLastRefreshLevel = level;
   if (!FBrowser) return;
   VARIANT v;
-  VariantInit(&v);
+  v.vt = VT_EMPTY;
   v.vt = VT_I4;
   v.lVal = level;
   FLastResult = FBrowser->Refresh2(&v);
 }
 
 std::wstring TEmbeddedWB::LocationURL() const {
-  if (!FBrowser) return L"";
+  if (!Browser()) return L"";
   BSTR b = nullptr;
   std::wstring out;
-  if (SUCCEEDED(FBrowser->get_LocationURL(&b)) && b) out.assign(b, SysStringLen(b));
-  SysFreeString(b);
+  if (SUCCEEDED(FBrowser->get_LocationURL(&b)) && b) out.assign(b, olelib::SysStringLen(b));
+  olelib::SysFreeString(b);
   return out;
 }
 

@@ -2,6 +2,12 @@
 // without context menus, accelerator keys, scroll bars, navigation sounds or script error
 // boxes. When the control cannot be created the view is a plain window that still records what
 // it was told.
+//
+// The browser control is the heavy part (its libraries, its windows): it is made when first
+// needed. A navigation asked for before it exists is recorded at once and carried out by the
+// browser as soon as the window thread is free again, so that a window showing its first page
+// is on screen without waiting for the browser. Anything that needs the browser itself
+// (refresh, its address, its site, the queries below) makes it on the spot.
 #pragma once
 #include "platform/controls.h"
 
@@ -17,16 +23,17 @@ public:
   explicit TEmbeddedWB(TComponent* AOwner);
   ~TEmbeddedWB() override;
 
-  // Opens a URL (no flags, target frame, post data or headers).
+  // Opens a URL (no flags, target frame, post data or headers). Before the browser exists the
+  // address is recorded and opened by the browser once it is made.
   void Navigate(const std::wstring& url);
   // Reloads the page; REFRESH_COMPLETELY fetches it anew in full.
   void Refresh2(int level);
   // The address the browser reports for its page; empty without a browser.
   std::wstring LocationURL() const;
 
-  // Whether the system's browser control is in place.
-  bool BrowserCreated() const { return FBrowser != nullptr; }
-  IWebBrowser2* Browser() const { return FBrowser; }
+  // Whether the system's browser control is in place (making it first).
+  bool BrowserCreated() const { return Browser() != nullptr; }
+  IWebBrowser2* Browser() const;
   // The container's site as the browser sees it (its document host and ambient properties).
   IOleClientSite* ClientSite() const;
 
@@ -58,12 +65,13 @@ public:
   bool SetProperty(const std::string& name, const TPropValue& value) override;
 
 protected:
-  void HandleCreated() override;
   void BoundsChanged() override;
   void PaintWindow(HDC dc) override;
   LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 private:
+  // Makes the browser unless it was tried already, then opens a navigation left pending.
+  void EnsureBrowser();
   void CreateBrowser();
   void DestroyBrowser();
   void ApplySoundSetting();
@@ -72,6 +80,8 @@ private:
   IOleObject* FOle = nullptr;
   IWebBrowser2* FBrowser = nullptr;
   bool FTriedCreate = false;
+  bool FCreatePosted = false;
+  bool FNavigatePending = false;
   std::wstring FLastUrl;
   int FNavigateCount = 0;
   int FRefreshCount = 0;

@@ -27,6 +27,13 @@ velkmar_start_wine() {
       >/dev/null 2>&1
     wineserver -w
   fi
+  # Debian's Wine finds its own fonts (MS Sans Serif, Tahoma, ...) only in the prefix's Fonts
+  # folder, where the registry's font list points, and never in fonts-wine's folder: without
+  # this copy every window's "MS Sans Serif" comes out as a wider substitute.
+  local fonts="$WINEPREFIX/drive_c/windows/Fonts"
+  if [ -d /usr/share/wine/fonts ] && [ ! -f "$fonts/sserife.fon" ]; then
+    mkdir -p "$fonts" && cp -n /usr/share/wine/fonts/* "$fonts/"
+  fi
   wineserver -p   # stays up between the test programs
   # This also starts Wine's own services now, so that they do not inherit the output pipe of
   # the first test program (ctest would wait for them to close it).

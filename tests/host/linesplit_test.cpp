@@ -103,3 +103,42 @@ TEST(LineSplitter, WholeLinesDoNotDependOnHowTheOutputIsCut) {
     }
   }
 }
+
+// A line without an end stops growing at the cap: it goes out whole there, and what follows
+// starts the next line. Nothing is lost, and no delivery is longer than the cap.
+TEST(LineSplitter, AnEndlessLineIsCutWholeAtTheCap) {
+  const size_t cap = vk::LineSplitter::kMaxLine;
+  struct Case {
+    const char* what;
+    std::vector<std::string> reads;
+    std::vector<size_t> lengths;  // of the whole lines, in order
+  };
+  const std::string full(cap, 'x');
+  const Case cases[] = {
+      {"exactly the cap, then its end", {full, "\r\n"}, {cap}},
+      {"exactly the cap, NULs, then its end", {full + "\0\0"s, "\n"}, {cap}},
+      {"one byte over", {full + "y\r\n"}, {cap, 1}},
+      {"in small reads", std::vector<std::string>(cap / 1000 * 3, std::string(1000, 'z')),
+       {cap, cap, cap / 1000 * 3000 - 2 * cap}},
+      {"2.5 caps at once, then more", {std::string(cap * 5 / 2, 'w'), "tail\n"},
+       {cap, cap, cap / 2 + 4}},
+  };
+  for (const Case& c : cases) {
+    std::string all;
+    for (const auto& r : c.reads) all += r;
+    auto events = Split(c.reads);
+    std::vector<size_t> lengths;
+    std::string joined;
+    for (const auto& e : events) {
+      ASSERT_LE(e.first.size(), cap) << c.what;
+      if (e.second != E) continue;
+      lengths.push_back(e.first.size());
+      joined += e.first;
+    }
+    EXPECT_EQ(lengths, c.lengths) << c.what;
+    std::string text;
+    for (char ch : all)
+      if (ch != '\0' && ch != '\r' && ch != '\n') text += ch;
+    EXPECT_TRUE(joined == text) << c.what;
+  }
+}

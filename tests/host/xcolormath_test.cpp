@@ -54,6 +54,8 @@ TEST(ColorHSL, PureColoursAndGreys) {
       {0xFFFF00, 127, 255, 128}, {0xFF0000, 169, 255, 128}, {0xFF00FF, 212, 255, 128},
       {0x808080, 0, 0, 128},     {0xFFFFFF, 0, 0, 255},     {0x000000, 0, 0, 0},
       {kDefault, 0, 0, 0},  // only the low three bytes count
+      // Products that land next to a half: double precision decides, not a wider format.
+      {0x9494FD, 0, 246, 201},   {0x0039FE, 10, 255, 127},  {0x0015FE, 3, 255, 127},
   };
   for (const Case& c : cases) {
     int h = -1, s = -1, l = -1;

@@ -1,5 +1,5 @@
-#include "controls/register.h"
 #include "controls/viArrow.h"
+#include "main/ProgramMain.h"
 #include "platform/forms.h"
 #include "platform/layout.h"
 
@@ -298,6 +298,48 @@ TEST(Arrow, HeadsBeyondTheIntRangeDoNotFail) {
   EXPECT_LT(a.heads[1][1].x, -1000000);
 }
 
+// Heads that reach far beyond any surface: one painting stays quick, the points are the ones
+// computed, and the pixels are those of the uncut head.
+TEST(Arrow, FarReachingHeadsPaintQuicklyAndAlike) {
+  struct Case { uint16_t lw, tr, hl; };
+  for (Case c : {Case{1, 65535, 65535}, Case{65535, 65535, 65535}, Case{3, 300, 100},
+                 Case{200, 1, 1}, Case{400, 2, 3}}) {
+    SCOPED_TRACE(std::to_string(c.lw) + " " + std::to_string(c.tr) + " " + std::to_string(c.hl));
+    Probe<TviArrow> a(nullptr);
+    Configure(a, 100, 60, c.lw, c.tr, c.hl, apBoth, adTopToBottom, clTeal);
+    DWORD start = GetTickCount();
+    auto s = PaintArrow(a);
+    EXPECT_LT(GetTickCount() - start, 1000u);
+    ASSERT_EQ(a.heads.size(), 2u);
+    EXPECT_EQ(a.heads[0][0], (TPoint{0, 0}));
+    EXPECT_EQ(a.heads[1][0], (TPoint{100, 60}));
+    if (c.lw * static_cast<long long>(c.tr) > 10000) continue;  // the uncut drawing below would take seconds
+    // The same drawing with the uncut head, straight through the system.
+    Surface ref(a);
+    HDC dc = ref.bmp.DC();
+    SetViewportOrgEx(dc, kMargin, kMargin, nullptr);
+    IntersectClipRect(dc, 0, 0, a.Width(), a.Height());
+    HPEN pen = CreatePen(PS_SOLID, c.lw, clTeal);
+    HBRUSH brush = CreateSolidBrush(clTeal);
+    HGDIOBJ oldPen = SelectObject(dc, pen), oldBrush = SelectObject(dc, brush);
+    for (const Head& h : a.heads) {
+      MoveToEx(dc, 0, 0, nullptr);
+      LineTo(dc, 100, 60);
+      Polygon(dc, h.data(), 3);
+    }
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    DeleteObject(pen);
+    DeleteObject(brush);
+    SetViewportOrgEx(dc, 0, 0, nullptr);
+    SelectClipRgn(dc, nullptr);
+    int differ = 0;
+    for (int y = -2; y < 62; ++y)
+      for (int x = -2; x < 102; ++x) differ += s->At(x, y) != ref.At(x, y);
+    EXPECT_EQ(differ, 0);
+  }
+}
+
 TEST(Arrow, MouseEnterAndLeaveThroughTheParentsTracking) {
   TApplication app;
   TForm form(nullptr);
@@ -320,7 +362,7 @@ TEST(Arrow, MouseEnterAndLeaveThroughTheParentsTracking) {
 }
 
 TEST(Arrow, LayoutPropertiesAndDefaults) {
-  RegisterStatusControls();
+  RegisterComponentClasses();
   TApplication app;
   TForm form(nullptr);
   const char* text =
@@ -334,9 +376,14 @@ TEST(Arrow, LayoutPropertiesAndDefaults) {
       "    LineWidth = 2\n"
       "    HeadLengthRate = 3\n"
       "    ArrowPosition = apRight\n"
+      "    Cursor = crHandPoint\n"
+      "    HelpType = htKeyword\n"
+      "    HelpKeyword = \"arrows\"\n"
+      "    HelpContext = 12\n"
       "  TviArrowEx viArrowEx1\n"
       "    Color = $808000\n"
-      "    ArrowDirection = adBottomToBottom\n";
+      "    ArrowDirection = adBottomToBottom\n"
+      "    Cursor = -3\n";
   ApplyLayout(&form, ParseLayout(text, "arrows"), "arrows");
   auto* a1 = dynamic_cast<TviArrow*>(form.FindComponent("viArrow1"));
   auto* ex = dynamic_cast<TviArrowEx*>(form.FindComponent("viArrowEx1"));
@@ -353,10 +400,21 @@ TEST(Arrow, LayoutPropertiesAndDefaults) {
   EXPECT_EQ(ex->Color(), clTeal);
   EXPECT_EQ(ex->ArrowDirection(), adBottomToBottom);
   EXPECT_EQ(ex->LineWidth(), 1);
+  // The pointer and help properties the framework publishes are kept; the pointer follows.
+  EXPECT_EQ(a1->Published.Cursor, -21);
+  EXPECT_EQ(a1->Cursor, IDC_HAND);
+  EXPECT_EQ(a1->Published.HelpType, htKeyword);
+  EXPECT_EQ(a1->Published.HelpKeyword, "arrows");
+  EXPECT_EQ(a1->Published.HelpContext, 12);
+  EXPECT_EQ(ex->Published.Cursor, -3);
+  EXPECT_EQ(ex->Cursor, IDC_CROSS);
+  EXPECT_EQ(ex->Published.HelpType, htContext);
 
   // Bad values and properties the arrow does not publish are layout errors.
   for (const char* bad : {"    ArrowDirection = adSideways\n", "    LineWidth = 70000\n",
-                          "    Visible = False\n", "    Color = clNoSuchColour\n"}) {
+                          "    Visible = False\n", "    Color = clNoSuchColour\n",
+                          "    Cursor = crSideways\n", "    HelpType = htIndex\n",
+                          "    HelpContext = \"one\"\n"}) {
     TForm other(nullptr);
     std::string layout = std::string("TForm F\n  TviArrow a\n") + bad;
     EXPECT_THROW(ApplyLayout(&other, ParseLayout(layout, "bad"), "bad"), ELayoutError) << bad;

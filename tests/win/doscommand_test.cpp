@@ -1,4 +1,5 @@
 #include "platform/doscommand.h"
+#include "platform/uithread.h"
 
 #include <windows.h>
 #include <tlhelp32.h>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/win/support/child.h"
 #include "tests/win/support/engine_standin.h"
 #include "tests/win/support/pump.h"
 
@@ -92,8 +94,18 @@ protected:
     dos.CommandLine = "\"" + StandInEnginePath() + "\"";
     dos.OutputLines = withTarget ? &target : nullptr;
     events.Attach(dos);
+    AttachEnds();
     dos.Execute();
     ASSERT_TRUE(dos.IsRunning());
+  }
+  // Records each end of run told, with what the target and IsRunning showed at that time.
+  void AttachEnds() {
+    dos.OnRunEnded = [this](TObject* sender, const TRunEndInfo& end) {
+      ends.push_back(end);
+      targetAtEnd = Lines(target);
+      if (sender != &dos || dos.IsRunning() || GetCurrentThreadId() != testThread)
+        endOutOfPlace = true;
+    };
   }
   // Waits for the stand-in's record and opens its process to read the exit code later.
   HANDLE OpenEngineProcess() {
@@ -110,6 +122,17 @@ protected:
   TStringList target;
   Collector events;
   TDosCommand dos{nullptr};
+  std::vector<TRunEndInfo> ends;
+  std::vector<std::string> targetAtEnd;
+  bool endOutOfPlace = false;
+  const DWORD testThread = GetCurrentThreadId();
+};
+
+// Collects the error boxes shown while it lives.
+struct ErrorBoxes {
+  ErrorBoxes() { SetErrorBoxSink([this](const std::string& text) { texts.push_back(text); }); }
+  ~ErrorBoxes() { SetErrorBoxSink(nullptr); }
+  std::vector<std::string> texts;
 };
 
 } // namespace
@@ -145,6 +168,14 @@ TEST_F(DosCommandTest, DeliversJoinedOutputLineByLine) {
   // The target holds each line once, the partial one replaced by its whole text.
   EXPECT_TRUE(PumpMessagesUntil([&] { return Lines(target) == whole; }, 5000))
       << testing::PrintToString(Lines(target));
+  // The end is told once, with the exit code, after the last line reached the target.
+  ASSERT_TRUE(PumpMessagesUntil([&] { return !ends.empty(); }, 5000));
+  PumpMessagesFor(100);
+  ASSERT_EQ(ends.size(), 1u);
+  EXPECT_EQ(ends[0].How, reExited);
+  EXPECT_EQ(ends[0].ExitCode, 3u);
+  EXPECT_EQ(targetAtEnd, whole);
+  EXPECT_FALSE(endOutOfPlace);
 }
 
 TEST_F(DosCommandTest, StopTerminatesAndDeliversTheOpenLineWhole) {
@@ -169,6 +200,18 @@ TEST_F(DosCommandTest, StopTerminatesAndDeliversTheOpenLineWhole) {
   PumpMessagesFor(200);
   EXPECT_EQ(events.Count(), 3u);
   EXPECT_EQ(target.Count(), 2);
+  EXPECT_TRUE(ends.empty());  // a run that Stop ended is not told
+
+  // Nor is one whose process ended by itself before Stop, when its end was not told yet.
+  target.Clear();
+  Start("out bye\nexit 5\n");
+  const DWORD begun = GetTickCount();
+  while (dos.IsRunning() && GetTickCount() - begun < 10000) Sleep(10);  // no messages handled
+  ASSERT_FALSE(dos.IsRunning());
+  dos.Stop();
+  PumpMessagesFor(200);
+  EXPECT_TRUE(ends.empty());
+  EXPECT_EQ(Lines(target), (std::vector<std::string>{"bye"}));
 }
 
 TEST_F(DosCommandTest, StopWhileTheEnginePrints) {
@@ -226,17 +269,93 @@ TEST_F(DosCommandTest, AFloodArrivesWholeAndInOrder) {
   EXPECT_EQ(Lines(target), whole);
 }
 
+TEST_F(DosCommandTest, AnEndlessLineComesInWholePiecesOfTheCapWhileTheWindowThreadIsBusy) {
+  // 4 MB without a line end, read while the window thread handles no messages at all.
+  const size_t cap = vk::LineSplitter::kMaxLine, size = 4000000;
+  Start("fill " + std::to_string(size) + " x\nout end\nexit 0\n");
+  const DWORD begun = GetTickCount();
+  while (dos.IsRunning() && GetTickCount() - begun < 30000) Sleep(20);
+  ASSERT_FALSE(dos.IsRunning());
+  auto all = events.Events();
+  for (const Event& e : all) ASSERT_LE(e.text.size(), cap);
+  auto whole = events.WholeLines();
+  ASSERT_EQ(whole.size(), size / cap + 1);
+  for (size_t i = 0; i + 1 < whole.size(); ++i) EXPECT_EQ(whole[i], std::string(cap, 'x'));
+  EXPECT_EQ(whole.back(), std::string(size % cap, 'x') + "end");
+  EXPECT_TRUE(PumpMessagesUntil([&] { return Lines(target) == whole; }, 10000));
+}
+
+// The client stand-in for the test below: runs the command line it finds in the environment
+// and then only waits, until it is ended from outside.
+const ChildRoutine runUntilKilled("runner-until-killed", [] {
+  TDosCommand dos(nullptr);
+  char commandLine[1024] = "";
+  GetEnvironmentVariableA("VELKMAR_TEST_COMMAND_LINE", commandLine, sizeof commandLine);
+  dos.CommandLine = commandLine;
+  dos.Execute();
+  PumpMessagesFor(60000);
+  return 0;
+});
+
+TEST_F(DosCommandTest, WhatTheRunStartedEndsWithTheClientThatStartedIt) {
+  // The client runs a script that starts the engine: the engine is its grandchild.
+  folder = MakeScratchFolder("dos command");
+  record = folder + "record.txt";
+  UseEngineScript(folder + "script.txt", "out up\n", record);
+  WriteFileBytes(folder + "start.bat", "@\"" + StandInEnginePath() + "\"\r\n");
+  SetEnvironmentVariableA("VELKMAR_TEST_COMMAND_LINE", ("\"" + folder + "start.bat\"").c_str());
+  HANDLE client = StartChild("runner-until-killed");
+  SetEnvironmentVariableA("VELKMAR_TEST_COMMAND_LINE", nullptr);
+  ASSERT_NE(client, nullptr);
+  HANDLE engine = OpenEngineProcess();
+  ASSERT_NE(engine, nullptr);
+  EXPECT_EQ(WaitForSingleObject(engine, 500), static_cast<DWORD>(WAIT_TIMEOUT));
+
+  TerminateProcess(client, 1);  // as a crash, or the task manager, would end it
+  EXPECT_EQ(WaitForSingleObject(client, 5000), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(engine, 5000), WAIT_OBJECT_0) << "the engine outlived the client";
+  TerminateProcess(engine, 0);
+  CloseHandle(engine);
+  CloseHandle(client);
+}
+
+TEST_F(DosCommandTest, TheProcessInheritsItsPipesAndNoOtherHandle) {
+  SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+  HANDLE readEnd = nullptr, writeEnd = nullptr;
+  ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, &inheritable, 0));
+  Start("out started\n");
+  HANDLE engine = OpenEngineProcess();
+  ASSERT_NE(engine, nullptr);
+  ASSERT_TRUE(PumpMessagesUntil([&] { return Lines(target).size() == 1; }, 5000));
+  EXPECT_EQ(Lines(target), std::vector<std::string>{"started"});  // its own pipes work
+
+  // With our write end closed the pipe has no writer left, unless the process holds a copy.
+  CloseHandle(writeEnd);
+  DWORD available = 0;
+  BOOL open = PeekNamedPipe(readEnd, nullptr, 0, nullptr, &available, nullptr);
+  DWORD error = GetLastError();
+  EXPECT_FALSE(open) << "the process inherited a handle that is not one of its pipes";
+  EXPECT_EQ(error, static_cast<DWORD>(ERROR_BROKEN_PIPE));
+  CloseHandle(readEnd);
+  dos.Stop();
+  EXPECT_EQ(WaitForSingleObject(engine, 5000), WAIT_OBJECT_0);
+  CloseHandle(engine);
+}
+
 TEST_F(DosCommandTest, ProgramThatCannotBeStarted) {
   dos.CommandLine = "\"Z:\\no such folder\\openvpn.exe\" --client";
   dos.OutputLines = &target;
   events.Attach(dos);
+  AttachEnds();
   dos.Execute();
   EXPECT_FALSE(dos.IsRunning());
-  EXPECT_TRUE(dos.StartError() == ERROR_PATH_NOT_FOUND || dos.StartError() == ERROR_FILE_NOT_FOUND)
-      << dos.StartError();
   PumpMessagesFor(300);
   EXPECT_EQ(events.Count(), 0u);
   EXPECT_EQ(target.Count(), 0);
+  ASSERT_TRUE(PumpMessagesUntil([&] { return !ends.empty(); }, 5000));
+  EXPECT_EQ(ends[0].How, reNotStarted);
+  EXPECT_EQ(ends[0].Reason, SystemErrorText(ERROR_FILE_NOT_FOUND));
+  EXPECT_FALSE(endOutOfPlace);
   dos.Stop();
 
   dos.CommandLine.clear();
@@ -257,7 +376,6 @@ TEST_F(DosCommandTest, RunsABatchFileGivenAsTheCommandLine) {
   events.Attach(dos);
   dos.Execute();
   EXPECT_TRUE(dos.IsRunning());
-  EXPECT_EQ(dos.StartError(), 0u);
   ASSERT_TRUE(WaitForEnd(20000));
   auto whole = events.WholeLines();
   EXPECT_NE(std::find(whole.begin(), whole.end(), "hello from the script"), whole.end())
@@ -312,6 +430,8 @@ TEST_F(DosCommandTest, TimeLimitsAndStoredProperties) {
   ASSERT_TRUE(WaitForEnd(10000));
   EXPECT_GE(GetTickCount() - begun, 2000u);
   EXPECT_EQ(events.WholeLines(), (std::vector<std::string>{"a", "b", "c"}));
+  ASSERT_TRUE(PumpMessagesUntil([&] { return !ends.empty(); }, 5000));
+  EXPECT_EQ(ends[0].How, reTimedOut);
 
   dos.MaxTimeAfterLastOutput = 0;
   dos.MaxTimeAfterBeginning = 1;
@@ -320,4 +440,98 @@ TEST_F(DosCommandTest, TimeLimitsAndStoredProperties) {
   begun = GetTickCount();
   ASSERT_TRUE(WaitForEnd(10000));
   EXPECT_LT(GetTickCount() - begun, 5000u);
+}
+
+TEST_F(DosCommandTest, LineHandlerErrorsReachTheErrorBox) {
+  ErrorBoxes boxes;
+  Start("out bad\nsleep 300\nout restart\nsleep 300\nout after\nexit 0\n");
+  dos.Stop();
+  auto collect = dos.OnNewLine;
+  dos.OnNewLine = [&](TObject* sender, const std::string& line, TOutputType type) {
+    collect(sender, line, type);
+    if (line == "bad") throw Exception("The line is refused");
+    if (line == "restart") dos.Execute();  // a new run cannot start from here
+  };
+  events.Clear();
+  dos.Execute();
+  ASSERT_TRUE(WaitForEnd(10000));
+  ASSERT_TRUE(PumpMessagesUntil([&] { return boxes.texts.size() == 2; }, 5000))
+      << testing::PrintToString(boxes.texts);
+  EXPECT_EQ(boxes.texts, (std::vector<std::string>{
+                             "The line is refused.",
+                             "The runner cannot be started from its own line handler."}));
+  // Reading went on after both.
+  EXPECT_EQ(events.WholeLines(), (std::vector<std::string>{"bad", "restart", "after"}));
+}
+
+TEST_F(DosCommandTest, StopHandlesWhatTheLineHandlerSendsToAWindow) {
+  // A handler on the reading thread that hides a window waits for this thread to handle the
+  // message; Stop, waiting for the reading thread meanwhile, must handle it.
+  HWND window = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "runner test", WS_POPUP | WS_VISIBLE,
+                                0, 0, 50, 50, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(window, nullptr);
+  HANDLE entered = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  Start("out hide\nwait\n");
+  dos.Stop();
+  dos.OnNewLine = [&](TObject*, const std::string& line, TOutputType) {
+    if (line != "hide") return;
+    SetEvent(entered);
+    ShowWindow(window, SW_HIDE);
+  };
+  dos.Execute();
+  ASSERT_EQ(WaitForSingleObject(entered, 10000), WAIT_OBJECT_0);  // no messages handled
+  Sleep(100);
+  const DWORD before = GetTickCount();
+  dos.Stop();
+  EXPECT_LT(GetTickCount() - before, 5000u);
+  EXPECT_FALSE(dos.IsRunning());
+  EXPECT_FALSE(IsWindowVisible(window));
+  CloseHandle(entered);
+  DestroyWindow(window);
+}
+
+// The stand-in left behind by the engine keeps the output pipe open and goes on printing.
+TEST_F(DosCommandTest, AProgramTheEngineLeavesBehindDoesNotHoldTheRun) {
+  struct Case {
+    const char* name;
+    const char* engineTail;  // after the engine has started the other program
+    bool stop;               // ended by Stop, else by the engine's own exit
+  };
+  for (const Case& c : {Case{"stopped", "out started\nwait\n", true},
+                        Case{"exits by itself", "out started\nsleep 300\nexit 4\n", false}}) {
+    SCOPED_TRACE(c.name);
+    folder = MakeScratchFolder("dos command");
+    const std::string childScript = folder + "child.txt";
+    WriteFileBytes(childScript, "flood 100000000\n");
+    record = folder + "record.txt";
+    UseEngineScript(folder + "script.txt", "spawn " + childScript + "\n" + c.engineTail, record);
+    dos.CommandLine = "\"" + StandInEnginePath() + "\"";
+    dos.OutputLines = &target;
+    events.Clear();
+    ends.clear();
+    events.Attach(dos);
+    AttachEnds();
+    dos.Execute();
+    ASSERT_TRUE(PumpMessagesUntil([&] { return events.Count() > 1000; }, 10000));
+    const DWORD before = GetTickCount();
+    if (c.stop) dos.Stop();
+    else ASSERT_TRUE(WaitForEnd(10000));
+    EXPECT_LT(GetTickCount() - before, 5000u);
+    EXPECT_FALSE(dos.IsRunning());
+    if (!c.stop) {
+      ASSERT_TRUE(PumpMessagesUntil([&] { return !ends.empty(); }, 5000));
+      EXPECT_EQ(ends[0].How, reExited);
+      EXPECT_EQ(ends[0].ExitCode, 4u);
+    }
+    // With the pipe closed the left-behind program can write no more and ends.
+    EngineRecord child;
+    ASSERT_TRUE(PumpMessagesUntil(
+        [&] { return (child = ReadEngineRecord(childScript + ".record")).present; }, 5000));
+    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, child.pid);
+    if (process) {
+      EXPECT_EQ(WaitForSingleObject(process, 5000), WAIT_OBJECT_0);
+      TerminateProcess(process, 0);
+      CloseHandle(process);
+    }
+  }
 }

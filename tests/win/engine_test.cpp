@@ -6,6 +6,7 @@
 
 #include <windows.h>
 #include <aclapi.h>
+#include <sddl.h>
 
 #include <gtest/gtest.h>
 
@@ -52,44 +53,106 @@ TEST(CredentialsFile, TwoLinesReplacingAnEarlierFile) {
   EXPECT_EQ(ReadFileBytes(path), "\r\n\r\n");
 }
 
-// The password stands in clear in the file: nobody but the system, the administrators and the
-// writing user may open it.
-TEST(CredentialsFile, OnlyTheOwnerAndAdministratorsMayOpenIt) {
-  const std::string folder = MakeScratchFolder("credentials");
-  CreateDirectoryA((folder + "OpenVPN").c_str(), nullptr);
-  vk::WriteCredentialsFile(folder, "user@example.com", "secret");
+// Who the file's access list lets in: one entry per allowed trustee, as the system reads it.
+struct Trustees {
+  bool everyone = false, users = false, authenticated = false, self = false;
+  std::vector<std::string> names;
+};
+
+Trustees FileTrustees(const std::string& path) {
+  Trustees t;
   PACL dacl = nullptr;
   PSECURITY_DESCRIPTOR sd = nullptr;
-  ASSERT_EQ(GetNamedSecurityInfoA((folder + "OpenVPN\\pass.txt").c_str(), SE_FILE_OBJECT,
-                                  DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl, nullptr,
-                                  &sd),
+  EXPECT_EQ(GetNamedSecurityInfoA(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                                  nullptr, nullptr, &dacl, nullptr, &sd),
             (DWORD)ERROR_SUCCESS);
-  SECURITY_DESCRIPTOR_CONTROL control = 0;
-  DWORD revision = 0;
-  GetSecurityDescriptorControl(sd, &control, &revision);
-  if (!(control & SE_DACL_PROTECTED)) {
-    // Wine accepts access lists for files but does not keep them.
-    LocalFree(sd);
-    GTEST_SKIP() << "this file system keeps no access lists";
-  }
-  ASSERT_NE(dacl, nullptr);
-  std::vector<std::string> trustees;
-  for (DWORD i = 0; i < dacl->AceCount; ++i) {
+  HANDLE token = nullptr;
+  OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token);
+  alignas(TOKEN_USER) char user[256];
+  DWORD size = 0;
+  GetTokenInformation(token, TokenUser, user, sizeof user, &size);
+  CloseHandle(token);
+  PSID me = reinterpret_cast<TOKEN_USER*>(user)->User.Sid;
+  for (DWORD i = 0; dacl && i < dacl->AceCount; ++i) {
     ACCESS_ALLOWED_ACE* ace = nullptr;
-    ASSERT_TRUE(GetAce(dacl, i, reinterpret_cast<void**>(&ace)));
-    EXPECT_EQ(ace->Header.AceType, ACCESS_ALLOWED_ACE_TYPE);
-    char name[256], domain[256];
-    DWORD n = sizeof name, d = sizeof domain;
-    SID_NAME_USE use;
-    if (LookupAccountSidA(nullptr, &ace->SidStart, name, &n, domain, &d, &use))
-      trustees.push_back(name);
-  }
-  EXPECT_EQ(dacl->AceCount, 3u) << testing::PrintToString(trustees);
-  for (const auto& t : trustees) {
-    EXPECT_NE(t, "Everyone");
-    EXPECT_NE(t, "Users");
+    if (!GetAce(dacl, i, reinterpret_cast<void**>(&ace))) continue;
+    if (ace->Header.AceType != ACCESS_ALLOWED_ACE_TYPE) continue;
+    PSID sid = &ace->SidStart;
+    t.everyone |= IsWellKnownSid(sid, WinWorldSid) != FALSE;
+    t.users |= IsWellKnownSid(sid, WinBuiltinUsersSid) != FALSE;
+    t.authenticated |= IsWellKnownSid(sid, WinAuthenticatedUserSid) != FALSE;
+    t.self |= EqualSid(sid, me) != FALSE;
+    char* text = nullptr;
+    if (ConvertSidToStringSidA(sid, &text)) {
+      t.names.push_back(text);
+      LocalFree(text);
+    }
   }
   LocalFree(sd);
+  return t;
+}
+
+// The names in a folder (what a new file left beside the credentials file would show).
+std::vector<std::string> FolderNames(const std::string& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA fd;
+  HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &fd);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (std::string(fd.cFileName) != "." && std::string(fd.cFileName) != "..")
+      names.push_back(fd.cFileName);
+  } while (FindNextFileA(find, &fd));
+  FindClose(find);
+  return names;
+}
+
+// The password stands in clear in the file: nobody but the system, the administrators and the
+// writing user may open it, also when it replaces a file that everyone could read.
+TEST(CredentialsFile, OnlyTheOwnerAndAdministratorsMayOpenIt) {
+  for (bool earlier : {false, true}) {
+    SCOPED_TRACE(earlier ? "replacing an open file" : "new file");
+    const std::string folder = MakeScratchFolder("credentials");
+    CreateDirectoryA((folder + "OpenVPN").c_str(), nullptr);
+    const std::string path = folder + "OpenVPN\\pass.txt";
+    if (earlier) {
+      WriteFileBytes(path, "old\r\nold\r\n");
+      ASSERT_TRUE(FileTrustees(path).everyone);  // the folder's default lets everyone read
+    }
+    vk::WriteCredentialsFile(folder, "user@example.com", "secret");
+    EXPECT_EQ(ReadFileBytes(path), "user@example.com\r\nsecret\r\n");
+    Trustees t = FileTrustees(path);
+    EXPECT_FALSE(t.everyone || t.users || t.authenticated) << testing::PrintToString(t.names);
+    EXPECT_TRUE(t.self) << testing::PrintToString(t.names);
+    EXPECT_EQ(FolderNames(folder + "OpenVPN"), std::vector<std::string>{"pass.txt"});
+  }
+}
+
+// Refused writes leave the earlier file as it was and no password anywhere in the folder.
+TEST(CredentialsFile, RefusedWritesLeaveNoPasswordBehind) {
+  const std::string folder = MakeScratchFolder("credentials");
+  CreateDirectoryA((folder + "OpenVPN").c_str(), nullptr);
+  const std::string path = folder + "OpenVPN\\pass.txt";
+  WriteFileBytes(path, "earlier@example.com\r\nearlier\r\n");
+  struct Case { const char* email; const char* password; };
+  for (Case c : {Case{"user@example.com", "two\r\nlines"}, Case{"user@example.com", "lf\nonly"},
+                 Case{"user@exa\rmple.com", "secret"}, Case{"user@example.com\n", "secret"}}) {
+    try {
+      vk::WriteCredentialsFile(folder, c.email, c.password);
+      ADD_FAILURE() << "no error for " << testing::PrintToString(std::string(c.password));
+    } catch (const EFCreateError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "Cannot create file \"" + path + "\". The e-mail address and the password must "
+                "not contain line breaks.");
+    }
+    EXPECT_EQ(ReadFileBytes(path), "earlier@example.com\r\nearlier\r\n");
+  }
+
+  // A target that cannot be replaced (here a folder of that name): the new file is not left.
+  const std::string other = MakeScratchFolder("credentials");
+  CreateDirectoryA((other + "OpenVPN").c_str(), nullptr);
+  CreateDirectoryA((other + "OpenVPN\\pass.txt").c_str(), nullptr);
+  EXPECT_THROW(vk::WriteCredentialsFile(other, "user@example.com", "secret"), EFCreateError);
+  EXPECT_EQ(FolderNames(other + "OpenVPN"), std::vector<std::string>{"pass.txt"});
 }
 
 TEST(CredentialsFile, AFileThatCannotBeCreated) {

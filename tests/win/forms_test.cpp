@@ -106,7 +106,7 @@ TEST(Forms, ShowModalKeepsTimersAndPostedMessagesRunningUntilAButtonEndsIt) {
   TTimer timer(client.App.get());
   timer.SetInterval(50);
   timer.OnTimer = [&](TObject*) {
-    if (++ticks == 1) PostMessageA(UtilityWindow(), WM_NULL, 0, 0), posted = true;
+    if (++ticks == 1) PostToWindowThread([&] { posted = true; });
     if (ticks == 4) {
       mainDisabledMeanwhile = !IsWindowEnabled(main->Handle());
       SendMessageA(dialog->ok->Handle(), BM_CLICK, 0, 0);  // the user presses OK

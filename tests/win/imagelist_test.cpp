@@ -4,7 +4,7 @@
 #include "platform/graphics.h"
 #include "platform/imagelist.h"
 #include "platform/layout.h"
-#include "platform/shellreg.h"
+#include "main/ProgramMain.h"
 
 #include <gtest/gtest.h>
 
@@ -128,7 +128,7 @@ TEST(ImageList, SizeAndErrors) {
   EXPECT_THROW(list.SetBitmap("NO_SUCH_STRIP"), EPropertyError);
   EXPECT_EQ(list.Bitmap(), "IL_MENU");  // a failed load keeps the pictures it had
 
-  RegisterShellComponents();
+  RegisterComponentClasses();
   TApplication app;
   TForm ok(nullptr);
   ApplyLayout(&ok,

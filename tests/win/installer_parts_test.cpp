@@ -146,26 +146,28 @@ TEST(DriverRemoval, ScriptThatRunsTooLongIsStoppedAtTheTimeLimit) {
   ClientApp app({"/uninstall"});
   ASSERT_TRUE(CopyFileA(VELKMAR_TEST_BINARY_DIR "/fixtures/tapinstall.exe",
                         (app.Folder + "OpenVPN\\tapinstall.exe").c_str(), FALSE));
-  WriteFileBytes(app.Folder + "OpenVPN\\tapinstall-behaviour.txt", "sleep 3500\r\n");
+  WriteFileBytes(app.Folder + "OpenVPN\\tapinstall-behaviour.txt", "sleep 8000\r\n");
   const DWORD started = GetTickCount();
-  EXPECT_EQ(RemoveDriver(1500), kRemovalTimedOut);
+  EXPECT_EQ(RemoveDriver(1), kRemovalTimedOut);
   const DWORD took = GetTickCount() - started;
-  EXPECT_GE(took, 1500u);
+  EXPECT_GE(took, 1000u);
   EXPECT_LT(took, 5000u);
   EXPECT_FALSE(FileExists(app.Folder + "uninstall.bat"));
+  EXPECT_EQ(ReadFileBytes(app.Folder + "OpenVPN\\tapinstall-record.txt"),
+            "remove tap0901\t" + app.Folder + "OpenVPN\r\n");
 
-  // The tool the stopped script started ends by itself; the test waits for it.
-  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  PROCESSENTRY32 pe{};
-  pe.dwSize = sizeof pe;
-  for (BOOL ok = Process32First(snap, &pe); ok; ok = Process32Next(snap, &pe)) {
-    if (lstrcmpiA(pe.szExeFile, "tapinstall.exe") != 0) continue;
-    if (HANDLE tool = OpenProcess(SYNCHRONIZE, FALSE, pe.th32ProcessID)) {
-      WaitForSingleObject(tool, 10000);
-      CloseHandle(tool);
-    }
-  }
-  CloseHandle(snap);
+  // The tool the script started is stopped with it, not left behind.
+  auto toolsRunning = [] {
+    int n = 0;
+    HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32 pe{};
+    pe.dwSize = sizeof pe;
+    for (BOOL ok = Process32First(snap, &pe); ok; ok = Process32Next(snap, &pe))
+      n += lstrcmpiA(pe.szExeFile, "tapinstall.exe") == 0;
+    CloseHandle(snap);
+    return n;
+  };
+  EXPECT_TRUE(PumpMessagesUntil([&] { return toolsRunning() == 0; }, 3000));
 }
 
 namespace {

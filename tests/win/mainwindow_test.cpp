@@ -223,3 +223,23 @@ TEST(MainWindow, CaptionTitleButtonAnswersALeftPress) {
   EXPECT_EQ(SendMessageA(Form2->Handle(), WM_NCHITTEST, 0, caption), HTCAPTION);
   Form2->Hide();
 }
+
+// The windows' text comes out in the face their layouts name, so "Available Servers:" ends
+// where the refresh button begins, as the layout was drawn.
+TEST(MainWindow, TextUsesTheLayoutsFace) {
+  ClientApp client;
+  client.CreateClientWindows();
+  const TFont& font = Form2->sLabel3->EffectiveFont();
+  ASSERT_EQ(font.Name, "MS Sans Serif");
+  HDC dc = GetDC(Form2->Handle());
+  HGDIOBJ old = SelectObject(dc, font.Handle());
+  char face[LF_FACESIZE] = "";
+  GetTextFaceA(dc, sizeof face, face);
+  const std::string& text = Form2->sLabel3->Caption();
+  SIZE size{};
+  GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  SelectObject(dc, old);
+  ReleaseDC(Form2->Handle(), dc);
+  EXPECT_STREQ(face, "MS Sans Serif");
+  EXPECT_LE(Form2->sLabel3->Left() + size.cx, Form2->sSpeedButton2->Left()) << text;
+}

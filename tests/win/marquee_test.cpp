@@ -1,6 +1,6 @@
 #include "controls/MarqueeBar.h"
 #include "controls/XGraphUtils.h"
-#include "controls/register.h"
+#include "main/ProgramMain.h"
 #include "platform/forms.h"
 #include "platform/layout.h"
 #include "tests/win/support/pump.h"
@@ -23,9 +23,14 @@ struct Bar : TMarqueeBar {
   using TMarqueeBar::Themed;
   using TMarqueeBar::Timer;
   int invalidations = 0;
+  int paintings = 0;
   void Invalidate() override {
     ++invalidations;
     TMarqueeBar::Invalidate();
+  }
+  void Paint() override {
+    ++paintings;
+    TMarqueeBar::Paint();
   }
   void Tick(int n = 1) {
     for (int i = 0; i < n; ++i) TimerTick(this);
@@ -240,6 +245,7 @@ TEST_F(Marquee, ThemedLookTempersTheBarColour) {
       {0xFFFFFF, 0xBFBFBF},  // light: darkened by 64
       {0x000000, 0x202020},  // dark: lightened by 32
       {0x808080, 0x808080},  // in between: as it is
+      {0x9494FD, 0x5454BD},  // luminance 200.5 in double precision: 201, above 200
       {0x00FF00, 0},         // pure green, computed below
   };
   int r, g, b;
@@ -437,7 +443,7 @@ TEST_F(Marquee, TinySizesDoNotFail) {
 }
 
 TEST_F(Marquee, StoredLayoutStartsTheTrainAtOnce) {
-  RegisterStatusControls();
+  RegisterComponentClasses();
   TForm form(nullptr);
   const char* text =
       "TForm Form6\n"
@@ -455,7 +461,11 @@ TEST_F(Marquee, StoredLayoutStartsTheTrainAtOnce) {
       "    BorderStyle = bsFlat\n"
       "    DefaultStyled = False\n"
       "    GradientStyle = gsRightToLeft\n"
-      "    Parented = False\n";
+      "    Parented = False\n"
+      "    Cursor = crHourGlass\n"
+      "    HelpType = htKeyword\n"
+      "    HelpKeyword = \"progress\"\n"
+      "    HelpContext = 7\n";
   ApplyLayout(&form, ParseLayout(text, "status"), "status");
   auto* bar = dynamic_cast<TMarqueeBar*>(form.FindComponent("MarqueeBar1"));
   ASSERT_NE(bar, nullptr);
@@ -465,6 +475,9 @@ TEST_F(Marquee, StoredLayoutStartsTheTrainAtOnce) {
   EXPECT_EQ(bar->BarColor(), clActiveCaption);
   EXPECT_EQ(bar->BorderColor(), clDefault);
   EXPECT_EQ(bar->Anchors(), 3u);
+  EXPECT_EQ(bar->Published.Cursor, -11);
+  EXPECT_EQ(bar->Published.HelpKeyword, "progress");
+  EXPECT_EQ(bar->Published.HelpContext, 7);
 
   for (const char* bad : {"    BorderStyle = bsSingle\n", "    GradientStyle = 2\n",
                           "    Visible = True\n", "    Anchors = [akSideways]\n"}) {
@@ -495,6 +508,25 @@ TEST_F(Marquee, WindowPaintsThroughTheFramework) {
   EXPECT_EQ(head, 0x0000C0);
   EXPECT_TRUE(errors.empty()) << errors.front();
   form.Hide();
+}
+
+// A painting that snaps the width is followed by one more at the new width, in a shown window.
+TEST_F(Marquee, SnappedWidthIsPaintedOnceMore) {
+  for (bool themed : {false, true}) {
+    SCOPED_TRACE(themed ? "themed" : "classic");
+    Themes(themed);
+    TForm form(nullptr);
+    form.SetBounds(50, 50, 300, 120);
+    form.Handle();
+    auto* bar = new Bar(&form);
+    bar->SetParent(&form);
+    bar->SetBounds(16, 16, 190, 33);  // 184 wide in the classic look, 180 in the themed one
+    form.Show();
+    PumpMessagesFor(150);
+    EXPECT_EQ(bar->Width(), themed ? 180 : 184);
+    EXPECT_EQ(bar->paintings, 2);
+    form.Hide();
+  }
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 #include "platform/imagelist.h"
 #include "platform/layout.h"
 #include "platform/menus.h"
-#include "platform/shellreg.h"
+#include "main/ProgramMain.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +61,7 @@ struct MenuWorld {
   std::vector<std::string> errors;
 
   MenuWorld() {
-    RegisterShellComponents();
+    RegisterComponentClasses();
     app.ErrorBoxHook = [this](const std::string& text) { errors.push_back(text); };
     ApplyLayout(&form, ParseLayout(kMenuLayout, "menu"), "menu");
     images = form.Get<TImageList>("ImageList1");
@@ -191,7 +191,7 @@ TEST(PopupMenu, ItemsAndMenuOutliveEachOther) {
 }
 
 TEST(PopupMenu, LayoutErrors) {
-  RegisterShellComponents();
+  RegisterComponentClasses();
   TApplication app;
   for (const char* bad : {
            "TForm F\n  TPopupMenu m\n    TMenuItem i\n      ImageIndex = \"one\"\n",

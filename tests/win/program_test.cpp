@@ -4,6 +4,7 @@
 
 #include <windows.h>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -11,6 +12,7 @@ namespace {
 struct Window {
   std::string caption;
   bool visible;
+  HWND handle;
 };
 
 struct Found {
@@ -27,7 +29,7 @@ BOOL CALLBACK Collect(HWND w, LPARAM p) {
   if (pid == f->pid && std::string(cls) == "VelkmarWindow") {
     char text[256] = "";
     GetWindowTextA(w, text, sizeof text);
-    f->windows.push_back({text, IsWindowVisible(w) != FALSE});
+    f->windows.push_back({text, IsWindowVisible(w) != FALSE, w});
   }
   return TRUE;
 }
@@ -69,6 +71,17 @@ public:
     }
     return w;
   }
+  HWND MainWindow() {
+    for (auto& w : Windows())
+      if (w.caption == "Velkmar") return w.handle;
+    return nullptr;
+  }
+  // The exit code once the process has ended within the time; STILL_ACTIVE otherwise.
+  DWORD ExitCode(DWORD waitMs) {
+    DWORD code = STILL_ACTIVE;
+    if (WaitForSingleObject(pi.hProcess, waitMs) == WAIT_OBJECT_0) GetExitCodeProcess(pi.hProcess, &code);
+    return code;
+  }
   PROCESS_INFORMATION pi{};
 };
 
@@ -93,10 +106,15 @@ const std::multiset<std::string> kClientWindows = {"Velkmar", "Velkmar Login", "
 TEST(ProgramStart, AnyFirstArgumentButTheSwitchesStartsTheClient) {
   for (const char* args : {"", "/INSTALL", "-install", "install", "/install2", "something /install"}) {
     std::string folder = MakeScratchFolder("Velkmar start");
+    // Not the first start, so that no welcome notice joins the windows while they are counted.
+    WriteFileBytes(folder + "settings.ini", "[Info]\r\nfirst=1\r\n");
     Program p(folder, args);
     auto ws = p.WaitForWindows(5, true);
     EXPECT_EQ(Captions(ws), kClientWindows) << "args: " << args;
-    EXPECT_EQ(Visible(ws), std::vector<std::string>{"Velkmar"}) << "args: " << args;
+    // The main window, and the login window its first showing opens (no remembered account).
+    auto visible = Visible(ws);
+    std::sort(visible.begin(), visible.end());
+    EXPECT_EQ(visible, (std::vector<std::string>{"Velkmar", "Velkmar Login"})) << "args: " << args;
   }
 }
 
@@ -130,4 +148,36 @@ TEST(ProgramStart, UninstallStartsNoClientAndLeavesSettingsAndAutostartAlone) {
   EXPECT_EQ(reg.ReadString("Velkmar"), "left as it was");
   EXPECT_FALSE(FileExists(folder + "settings.ini"));
   reg.DeleteValue("Velkmar");
+}
+
+TEST(ProgramEnd, CloseRequestsHideTheWindowThenEndTheProgram) {
+  std::string folder = MakeScratchFolder("Velkmar end");
+  Program p(folder, "");
+  p.WaitForWindows(5, true);
+  HWND main = p.MainWindow();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(IsWindowVisible(main));
+  // Closing the visible window only sends it to the tray.
+  PostMessageA(main, WM_CLOSE, 0, 0);
+  for (int i = 0; i < 100 && IsWindowVisible(main); ++i) Sleep(50);
+  EXPECT_FALSE(IsWindowVisible(main));
+  EXPECT_EQ(p.ExitCode(300), (DWORD)STILL_ACTIVE);
+  // Asked again while hidden (as another program would), the close goes ahead.
+  PostMessageA(main, WM_CLOSE, 0, 0);
+  EXPECT_EQ(p.ExitCode(10000), 0u);
+}
+
+TEST(ProgramEnd, EndOfTheSessionIsNotRefused) {
+  std::string folder = MakeScratchFolder("Velkmar end");
+  Program p(folder, "");
+  p.WaitForWindows(5, true);
+  HWND main = p.MainWindow();
+  ASSERT_NE(main, nullptr);
+  DWORD_PTR answer = 0;
+  ASSERT_TRUE(SendMessageTimeoutA(main, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_BLOCK, 5000,
+                                  &answer));
+  EXPECT_EQ(answer, (DWORD_PTR)TRUE);
+  EXPECT_TRUE(IsWindowVisible(main));
+  SendMessageTimeoutA(main, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_BLOCK, 5000, &answer);
+  EXPECT_EQ(p.ExitCode(10000), 0u);
 }

@@ -6,10 +6,14 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "client/service.h"
+#include "client/settings.h"
+#include "platform/inifiles.h"
 #include "client/webfetch.h"
+#include "platform/http.h"
 #include "platform/classes.h"
 #include "tests/win/support/service.h"
 
@@ -154,6 +158,14 @@ TEST_F(Fetch, FailsWithoutAReachableService) {
             "error: No answer from the service: only http:// addresses are supported");
 }
 
+TEST_F(Fetch, ReachesTheServiceByItsName) {
+  const std::string host = "localhost:" + std::to_string(Service()->Port());
+  EXPECT_EQ(Outcome("http://" + host + "/checkreg.php?email=demo@velkmar.com&pass=demo-pass"),
+            "OK");
+  EXPECT_NE(Service()->RequestHeads().find("Host: " + host + "\n"), std::string::npos)
+      << Service()->RequestHeads();
+}
+
 TEST_F(Fetch, ASilentServiceFailsWithinTheTimeLimit) {
   ServiceAnswer beforeReplying;
   beforeReplying.delay = 60;
@@ -173,21 +185,109 @@ TEST_F(Fetch, ASilentServiceFailsWithinTheTimeLimit) {
   }
 }
 
+TEST_F(Fetch, AReplyThatDoesNotArriveWholeFails) {
+  const std::string closedEarly =
+      "error: No answer from the service: the connection was closed before the whole reply "
+      "arrived";
+  const std::string invalid = "error: No answer from the service: no valid reply arrived";
+  auto chunked = [](std::string body, int size, std::optional<int> cut = std::nullopt) {
+    ServiceAnswer a;
+    a.body = std::move(body);
+    a.chunked = size;
+    a.cut = cut;
+    return a;
+  };
+  auto framed = [](std::string form, std::optional<int> cut = std::nullopt) {
+    ServiceAnswer a;
+    a.body = std::move(form);
+    a.framed = true;
+    a.cut = cut;
+    return a;
+  };
+  ServiceAnswer lengthCut;
+  lengthCut.body = "0123456789";
+  lengthCut.cut = 7;
+  struct Case {
+    const char* what;
+    ServiceAnswer answer;
+    std::string outcome;
+  };
+  const Case cases[] = {
+      {"chunked, whole", chunked("0123456789", 3), "0123456789"},
+      {"chunked, empty", chunked("", 3), ""},
+      {"chunk extensions, upper-case size and a trailer",
+       framed("A;name=value\r\n0123456789\r\n1\r\n!\r\n0\r\nX-Sum: 1\r\n\r\n"), "0123456789!"},
+      {"cut before the last chunk", chunked("0123456789", 3, -5), closedEarly},
+      {"cut inside a chunk", chunked("0123456789", 4, 5), closedEarly},
+      {"cut inside a size line", framed("10\r\n0123456789abcdef\r\n0\r\n\r\n", 1), closedEarly},
+      {"cut inside the trailer", chunked("0123456789", 4, -2), closedEarly},
+      {"a size that is not a number", framed("zz\r\nabc\r\n0\r\n\r\n"), invalid},
+      {"a chunk longer than its size", framed("2\r\nabc\r\n0\r\n\r\n"), invalid},
+      {"a length announced, the body cut", lengthCut, closedEarly},
+  };
+  for (const Case& c : cases) {
+    Service()->Reset();
+    Service()->Answer("/serv.php", c.answer);
+    EXPECT_EQ(Outcome(Url("/serv.php?email=&pass=")), c.outcome) << c.what;
+  }
+}
+
+TEST_F(Fetch, ARequestHasATimeLimitAsAWhole) {
+  // A service that trickles its reply, a byte at a time, within each step's limit.
+  struct Case {
+    const char* what;
+    int chunked;
+    std::string body;
+    bool whole;
+  };
+  const Case cases[] = {
+      {"done within the limit", 0, "abc", true},
+      {"longer than the limit", 0, "0123456789", false},
+      {"longer than the limit, chunked", 2, "0123456789", false},
+  };
+  HttpLimits limits;
+  limits.totalMs = 2000;
+  for (const Case& c : cases) {
+    Service()->Reset();
+    ServiceAnswer slow;
+    slow.body = c.body;
+    slow.chunked = c.chunked;
+    slow.trickle = 0.3;
+    Service()->Answer("/serv.php", slow);
+    auto start = std::chrono::steady_clock::now();
+    HttpReply reply = HttpGet(Url("/serv.php"), limits);
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (c.whole) {
+      EXPECT_TRUE(reply.received) << c.what << ": " << reply.error;
+      EXPECT_EQ(reply.body, c.body) << c.what;
+    } else {
+      EXPECT_FALSE(reply.received) << c.what;
+      EXPECT_EQ(reply.error, "the time limit ran out") << c.what;
+      EXPECT_GT(seconds, 1.9) << c.what;
+      EXPECT_LT(seconds, 2.8) << c.what;
+    }
+  }
+}
+
 TEST_F(Fetch, BodiesComeBackByteForByte) {
   std::string every;
   for (int round = 0; round < 2; ++round)
     for (int b = 0; b < 256; ++b) every += static_cast<char>(b);
-  struct Case { const char* what; std::string body; int repeat; };
+  struct Case { const char* what; std::string body; int repeat; int chunked = 0; };
   const Case cases[] = {
       {"NUL, controls and high bytes", every, 1},
+      {"NUL, controls and high bytes, chunked", every, 1, 100},
       {"no line end", "name;address", 1},
       {"mixed line ends", "a;1\r\nb;2\nc;3\r\r\n \t", 1},
       {"3 MB", "0123456789abcdef\r\n", 3 * 1024 * 1024 / 18},
+      {"3 MB, chunked", "0123456789abcdef\r\n", 3 * 1024 * 1024 / 18, 40000},
   };
   for (const Case& c : cases) {
     ServiceAnswer a;
     a.body = c.body;
     a.repeat = c.repeat;
+    a.chunked = c.chunked;
     Service()->Answer("/serv.php", a);
     std::string expected;
     for (int i = 0; i < c.repeat; ++i) expected += c.body;
@@ -275,7 +375,7 @@ TEST(ServiceBaseUrlSetting, ComesFromTheSettingsFileOrTheBuiltInHost) {
       std::fputs(c.content, f);
       std::fclose(f);
     }
-    EXPECT_EQ(LoadServiceBaseUrl(ini), c.url) << (c.content ? c.content : "(none)");
+    EXPECT_EQ(LoadServiceBaseUrl(TIniFile(ini)), c.url) << (c.content ? c.content : "(none)");
   }
   DeleteFileA(ini.c_str());
 }

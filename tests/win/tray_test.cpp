@@ -4,7 +4,7 @@
 #include "platform/imagelist.h"
 #include "platform/layout.h"
 #include "platform/menus.h"
-#include "platform/shellreg.h"
+#include "main/ProgramMain.h"
 #include "platform/trayicon.h"
 #include "support/pump.h"
 
@@ -51,7 +51,7 @@ struct TrayWorld {
   }
 
   void Mouse(UINT message) {
-    SendMessageA(tray->WindowHandle(), TCoolTrayIcon::kCallbackMessage, tray->IconId(), message);
+    SendMessageA(tray->WindowHandle(), WM_VK_TRAYICON, tray->IconId(), message);
   }
 };
 
@@ -232,9 +232,9 @@ TEST(TrayIcon, LeftClickRaisesOnClickAtOnce) {
   w.Mouse(WM_LBUTTONUP);
   EXPECT_EQ(clicks, 2);
   // Another icon's message is not ours.
-  SendMessageA(w.tray->WindowHandle(), TCoolTrayIcon::kCallbackMessage, w.tray->IconId() + 100,
+  SendMessageA(w.tray->WindowHandle(), WM_VK_TRAYICON, w.tray->IconId() + 100,
                WM_LBUTTONDOWN);
-  SendMessageA(w.tray->WindowHandle(), TCoolTrayIcon::kCallbackMessage, w.tray->IconId() + 100,
+  SendMessageA(w.tray->WindowHandle(), WM_VK_TRAYICON, w.tray->IconId() + 100,
                WM_LBUTTONUP);
   EXPECT_EQ(clicks, 2);
 
@@ -338,7 +338,7 @@ TEST(TrayIcon, MinimisingGoesToTheTray) {
 }
 
 TEST(TrayIcon, LayoutProperties) {
-  RegisterShellComponents();
+  RegisterComponentClasses();
   TApplication app;
   TForm form(nullptr);
   const char* text =

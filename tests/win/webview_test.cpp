@@ -2,7 +2,7 @@
 // told, the host settings it gets from the layout, resizing, and the plain-window fallback.
 #include "platform/forms.h"
 #include "platform/layout.h"
-#include "platform/shellreg.h"
+#include "main/ProgramMain.h"
 #include "platform/webview.h"
 #include "support/pump.h"
 
@@ -45,7 +45,7 @@ struct ViewWorld {
   std::vector<std::string> errors;
 
   ViewWorld() {
-    RegisterShellComponents();
+    RegisterComponentClasses();
     app.ErrorBoxHook = [this](const std::string& text) { errors.push_back(text); };
     ApplyLayout(&form, ParseLayout(kViewLayout, "web"), "web");
     web = form.Get<TEmbeddedWB>("web1");
@@ -106,6 +106,24 @@ TEST(WebView, BrowserInARealWindowNavigatesAndRefreshes) {
   DeleteFileW(path.c_str());
 }
 
+TEST(WebView, FirstNavigationIsRecordedAtOnceAndOpenedOnceTheBrowserIsMade) {
+  ViewWorld w;
+  std::wstring path;
+  std::wstring url = TempPageUrl(&path);
+  w.web->Navigate(url);
+  // Recorded at once; the browser is not made while the window thread is busy.
+  EXPECT_EQ(w.web->LastNavigateUrl(), url);
+  EXPECT_EQ(w.web->NavigateCount(), 1);
+  EXPECT_EQ(GetWindow(w.web->Handle(), GW_CHILD), nullptr);
+  PumpMessagesFor(200);
+  // Made as soon as the thread is free, and the recorded navigation was carried out.
+  EXPECT_NE(GetWindow(w.web->Handle(), GW_CHILD), nullptr);
+  EXPECT_EQ(w.web->NavigateCount(), 1);
+  EXPECT_EQ(w.web->LastResult(), S_OK);
+  EXPECT_NE(w.web->LocationURL().find(L"velkmar web"), std::wstring::npos);
+  DeleteFileW(path.c_str());
+}
+
 TEST(WebView, HostSettingsFollowTheLayout) {
   ViewWorld w;
   IOleClientSite* site = w.web->ClientSite();
@@ -156,7 +174,7 @@ TEST(WebView, HostSettingsFollowTheLayout) {
 }
 
 TEST(WebView, SettingsLeftOutOrChangedChangeTheFlags) {
-  RegisterShellComponents();
+  RegisterComponentClasses();
   TApplication app;
   TForm form(nullptr);
   ApplyLayout(&form,

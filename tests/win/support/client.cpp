@@ -32,6 +32,7 @@ ClientApp::~ClientApp() {
   Form4 = nullptr;
   Form5 = nullptr;
   Form6 = nullptr;
+  MainShownOnce = false;
   installprog = nullptr;
   importantmsg = nullptr;
 }

@@ -31,7 +31,12 @@ void UseEngineScript(const std::string& scriptPath, const std::string& script,
 EngineRecord ReadEngineRecord(const std::string& recordPath) {
   EngineRecord r;
   if (GetFileAttributesA(recordPath.c_str()) == INVALID_FILE_ATTRIBUTES) return r;
-  std::string text = ReadFileBytes(recordPath);
+  std::string text;
+  try {
+    text = ReadFileBytes(recordPath);
+  } catch (const std::runtime_error&) {
+    return r;  // seen but not yet readable while the stand-in puts it in place: ask again
+  }
   r.present = true;
   size_t pos = 0;
   while (pos < text.size()) {

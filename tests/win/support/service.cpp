@@ -115,6 +115,13 @@ void TestService::Answer(const std::string& path, const ServiceAnswer& a) {
     q += "&stall=" + std::string(delay);
   }
   if (a.times >= 0) q += "&times=" + std::to_string(a.times);
+  if (a.chunked > 0) q += "&chunked=" + std::to_string(a.chunked);
+  if (a.framed) q += "&framed=1";
+  if (a.cut) q += "&cut=" + std::to_string(*a.cut);
+  if (a.trickle > 0) {
+    std::snprintf(delay, sizeof delay, "%.3f", a.trickle);
+    q += "&trickle=" + std::string(delay);
+  }
   Control(q);
 }
 

@@ -1,6 +1,7 @@
 // The test service (tests/fixtures/service.py) seen from a Windows test: started as a Linux
 // child process on a free loopback port, scripted and read over HTTP, stopped at the end.
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,12 @@ struct ServiceAnswer {
   bool truncate = false;   // announce the whole body, send half, close
   double stall = 0;        // send half the body, wait this many seconds, send the rest
   int times = -1;          // number of requests served this way; -1 = all
+  // As a server that does not know the length in advance (no Content-Length):
+  int chunked = 0;         // the body in chunks of this many bytes, then the last chunk
+  bool framed = false;     // the body is the chunked form already, sent as it stands
+  // Send only this many bytes after the headers (negative: all but the last -cut), then close.
+  std::optional<int> cut;
+  double trickle = 0;      // seconds between the bytes that follow the headers
 };
 
 class TestService {

@@ -1,0 +1,3 @@
+#include "client/progress.h"
+
+TForm6* Form6 = nullptr;

@@ -1,4 +1,0 @@
-// Makes the status controls (arrows, marquee bar) known to the layout loader by class name.
-#pragma once
-
-void RegisterStatusControls();
