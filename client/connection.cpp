@@ -12,7 +12,9 @@
 #include "platform/doscommand.h"
 #include "platform/menus.h"
 #include "platform/trayicon.h"
+#include "platform/uithread.h"
 
+#include <memory>
 #include <utility>
 
 namespace {
@@ -92,6 +94,7 @@ void TForm2::sButton1Click(TObject* Sender) {
   tray1->SetHint("Velkmar - Active");
   tray1->Refresh();
   FRefusalInRun = false;
+  ++FRunNumber;
   dos->Execute();
 }
 
@@ -122,19 +125,34 @@ void TForm2::EnterDisconnectedState() {
 
 void TForm2::dosNewLine(TObject* Sender, const std::string& NewLine, TOutputType OutputType) {
   for (int code : vk::EngineMarkerCodes(NewLine))
-    PostMessageA(FCodeTarget, WM_VK_ENGINECODE, static_cast<WPARAM>(code), 0);
+    PostToSelf([this, code] { EngineCodeArrived(code); });
 }
 
-bool TForm2::HandleAppMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg != WM_VK_ENGINECODE) return false;
-  EngineCodeArrived(static_cast<int>(wParam));
-  return true;
+void TForm2::PostToSelf(std::function<void()> work) {
+  PostToWindowThread([alive = std::weak_ptr<char>(FAlive), work = std::move(work)] {
+    if (!alive.expired()) work();
+  });
 }
 
 void TForm2::EngineCodeArrived(int code) {
   if (code == peLoginRefused || code == peServerUnreachable) FRefusalInRun = true;
   Form6->Hide();
   PendingEventCode = code;
+}
+
+void TForm2::dosRunEnded(TObject* Sender, const TRunEndInfo& End) {
+  if (End.How == reNotStarted) {
+    ShowMessageWindow("Velkmar couldn't start OpenVPN: " + End.Reason);
+    EnterDisconnectedState();
+    return;
+  }
+  // The engine ended by itself. Codes its last lines handed over may still be on their way:
+  // decide behind them, so that a refusal it printed before ending is the one reported.
+  PostToSelf([this, run = FRunNumber] {
+    if (run != FRunNumber || FRefusalInRun) return;
+    if (sButton1->Caption() == kEstablishConnection) return;
+    EngineCodeArrived(peEngineEnded);
+  });
 }
 
 void TForm2::Timer1Timer(TObject* Sender) {

@@ -50,8 +50,13 @@ std::string EscapedFolderOf(const std::string& programFolder) {
 TForm2::TForm2(TComponent* AOwner) : TForm(AOwner) {}
 
 TForm2::~TForm2() {
-  // The engine's reading thread hands nothing over once the window is going.
-  if (dos) dos->Stop();
+  // The other windows have gone already. Codes on their way are dropped, the runner tells no
+  // end, and the engine's reading thread hands nothing more over once it is stopped.
+  FAlive.reset();
+  if (dos) {
+    dos->OnRunEnded = nullptr;
+    dos->Stop();
+  }
   delete SettingsFile;
   SettingsFile = nullptr;
   delete ServerNames;
@@ -77,6 +82,7 @@ void TForm2::BindComponents() {
   dos->OnNewLine = [this](TObject* s, const std::string& line, TOutputType type) {
     dosNewLine(s, line, type);
   };
+  dos->OnRunEnded = [this](TObject* s, const TRunEndInfo& end) { dosRunEnded(s, end); };
   Timer1->OnTimer = [this](TObject* s) { Timer1Timer(s); };
 
   OnShow = [this](TObject* s) { FormShow(s); };
@@ -104,7 +110,6 @@ void TForm2::FormCreate(TObject* Sender) {
   ServerNames = new TStringList();
   ServerAddresses = new TStringList();
   PendingEventCode = 0;
-  FCodeTarget = Handle();
   ProgramFolder = ProgramFolderOf(Application->ExeName());
   PageBaseUrl = PageBaseUrlOf(ProgramFolder);
   EscapedFolder = EscapedFolderOf(ProgramFolder);

@@ -13,6 +13,8 @@
 #include "platform/trayicon.h"
 #include "platform/webview.h"
 
+#include <functional>
+#include <memory>
 #include <string>
 
 class TIniFile;
@@ -138,15 +140,21 @@ public:
 
 protected:
   void BindComponents() override;
-  bool HandleAppMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
   LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 private:
+  // On the window thread: the runner's end of a run that we did not stop ourselves.
+  void dosRunEnded(TObject* Sender, const TRunEndInfo& End);
   // On the window thread, for every code handed over by the line handler.
   void EngineCodeArrived(int code);
+  // Runs work on the window thread later, unless this window has gone by then.
+  void PostToSelf(std::function<void()> work);
+  // Gone with the window: work handed over for it is dropped after that.
+  std::shared_ptr<char> FAlive = std::make_shared<char>();
+  // Counts the engine's starts, so that the end of one run is not taken for the next's.
+  unsigned FRunNumber = 0;
   // A code 1 or 3 arrived since the engine was last started: its end then says nothing more.
   bool FRefusalInRun = false;
-  HWND FCodeTarget = nullptr;  // where the reading thread posts codes
 
   // Set while the first showing runs: a showing from inside it (a tray click while the
   // automatic login waits for the service) does not start it again.

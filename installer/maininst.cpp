@@ -15,7 +15,6 @@
 #include "platform/timer.h"
 
 Tinstallprog* installprog = nullptr;
-Timportantmsg* importantmsg = nullptr;
 
 std::string InstallFolder;
 bool ScriptStarted = false;

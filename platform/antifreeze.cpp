@@ -8,14 +8,10 @@
 #include <thread>
 
 #include "platform/classes.h"
+#include "platform/handle.h"
 #include "platform/uithread.h"
 
 namespace {
-
-struct EventHandle {
-  HANDLE h = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  ~EventHandle() { if (h) CloseHandle(h); }
-};
 
 // Dispatches what is queued; false once `done` is signalled, so a flood of messages cannot
 // hold the caller after its work has ended.
@@ -31,8 +27,8 @@ bool DispatchPending(HANDLE done, bool& quit, int& quitCode) {
 } // namespace
 
 void RunOffWindowThread(const std::function<void()>& work) {
-  EventHandle done;
-  if (!done.h) throw Exception(Format("Cannot create an event (error %lu)", GetLastError()));
+  TOwnedHandle done(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+  if (!done) throw Exception(Format("Cannot create an event (error %lu)", GetLastError()));
 
   bool failed = false;
   std::string failure;
@@ -46,7 +42,7 @@ void RunOffWindowThread(const std::function<void()>& work) {
       failed = true;
       failure = "Unknown error";
     }
-    SetEvent(done.h);
+    SetEvent(done.get());
   };
   std::thread worker;
   try {
@@ -57,12 +53,13 @@ void RunOffWindowThread(const std::function<void()>& work) {
 
   bool quit = false;
   int quitCode = 0;
+  HANDLE doneEvent = done.get();
   for (;;) {
-    DWORD r = MsgWaitForMultipleObjectsEx(1, &done.h, INFINITE, QS_ALLINPUT,
+    DWORD r = MsgWaitForMultipleObjectsEx(1, &doneEvent, INFINITE, QS_ALLINPUT,
                                           MWMO_INPUTAVAILABLE);
     if (r == WAIT_OBJECT_0) break;
     if (r != WAIT_OBJECT_0 + 1) break;  // the wait itself failed: fall back to joining
-    if (!DispatchPending(done.h, quit, quitCode)) break;
+    if (!DispatchPending(doneEvent, quit, quitCode)) break;
   }
   worker.join();
   if (quit) PostQuitMessage(quitCode);

@@ -250,7 +250,10 @@ void TWinControl::SetParent(TWinControl* parent) {
     return;
   }
   if (FHandle) ::SetParent(FHandle, parent->Handle());
-  else CreateHandle();
+  // Added to a window that is on screen already: its own window is made now. Inside a parent
+  // still being built (a layout being read), it is made with the parent's, once every
+  // property is known.
+  else if (parent->HandleAllocated()) CreateHandle();
 }
 
 void TWinControl::SetBounds(int left, int top, int width, int height) {

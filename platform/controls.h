@@ -136,7 +136,10 @@ public:
   explicit TWinControl(TComponent* AOwner);
   ~TWinControl() override;
 
-  // The window, created on first use (its parent's window is created first).
+  // The window, created on first use (its parent's window is created first, and with it the
+  // windows of all its windowed children). A form reads its whole layout before it asks for
+  // its window, so every window is made with its final styles; CreateParams can rely on every
+  // property.
   HWND Handle();
   bool HandleAllocated() const { return FHandle != nullptr; }
   void SetParent(TWinControl* parent) override;

@@ -1,4 +1,5 @@
 #include "platform/doscommand.h"
+#include "platform/handle.h"
 #include "platform/uithread.h"
 
 #include <windows.h>
@@ -18,27 +19,7 @@ constexpr DWORD kDrainMaxMs = 1000;
 // Appending to the target yields to the rest of the window thread after this long.
 constexpr DWORD kDeliverBudgetMs = 30;
 
-// Owns one kernel handle.
-class Handle {
-public:
-  Handle() = default;
-  explicit Handle(HANDLE h) : FH(h == INVALID_HANDLE_VALUE ? nullptr : h) {}
-  Handle(Handle&& o) noexcept : FH(std::exchange(o.FH, nullptr)) {}
-  Handle& operator=(Handle&& o) noexcept {
-    if (this != &o) { Close(); FH = std::exchange(o.FH, nullptr); }
-    return *this;
-  }
-  ~Handle() { Close(); }
-  HANDLE get() const { return FH; }
-  explicit operator bool() const { return FH != nullptr; }
-  void Close() {
-    if (FH) CloseHandle(FH);
-    FH = nullptr;
-  }
-
-private:
-  HANDLE FH = nullptr;
-};
+using Handle = TOwnedHandle;
 
 std::string ReasonText(DWORD error) {
   std::string text = SystemErrorText(error);

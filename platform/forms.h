@@ -28,8 +28,9 @@ public:
   explicit TForm(TComponent* AOwner);
   TForm* AsForm() override { return this; }
 
-  // Builds the window from the stored layout named after the form's class (its resource),
-  // lets the form bind its components, then finishes each component's loading.
+  // Builds the form from the stored layout named after the form's class (its resource): every
+  // component with all its properties first, then the windows; then binds the VK_COMPONENT
+  // members, runs BindComponents, and finishes each component's loading.
   void LoadLayout(const std::string& layoutName);
   // The same from layout text (tests build windows of their own this way).
   void LoadLayoutText(const std::string& text, const std::string& layoutName);

@@ -17,7 +17,6 @@
 enum TAppMessage : UINT {
   WM_VK_RUN = WM_APP + 1,       // to the message-only window: run the work in lParam
   WM_VK_TRAYICON = WM_APP + 2,  // to the tray icon's window: a mouse message of the icon
-  WM_VK_ENGINECODE = WM_APP + 3,  // to the main window: an engine code (wParam) for its timer
 };
 
 // The window property that ties one of our windows to its object (see TWinControl::FromHandle).

@@ -14,6 +14,7 @@
 #include "platform/menus.h"
 #include "platform/timer.h"
 #include "platform/trayicon.h"
+#include "platform/uithread.h"
 #include "tests/win/support/client.h"
 #include "tests/win/support/engine_standin.h"
 #include "tests/win/support/pump.h"
@@ -321,6 +322,14 @@ TEST(Connection, TimerActsOnStoredCodesAndIgnoresOthers) {
   EXPECT_FALSE(Visible(Form4));
   EXPECT_FALSE(Visible(Form5));
   EXPECT_EQ(c.accountRefreshes, 0);
+
+  // A code stored while a tick acts (here during the notice's message handling) is left for
+  // the next tick.
+  PostToWindowThread([] { PendingEventCode = peServerUnreachable; });
+  PendingEventCode = peTunnelUp;
+  c.Tick();
+  EXPECT_EQ(Form2->sLabel2->Caption(), "Connection is securely routed through the server.");
+  EXPECT_EQ(PendingEventCode, peServerUnreachable);
 }
 
 TEST(Connection, SecondPressWhileTheFirstHandlesMessagesLeavesOneEngine) {
@@ -336,4 +345,83 @@ TEST(Connection, SecondPressWhileTheFirstHandlesMessagesLeavesOneEngine) {
   Form2->sButton1->Click();
   EXPECT_EQ(RunningEngines(), 0);
   EXPECT_TRUE(c.app.Errors.empty());
+}
+
+TEST(EngineEnd, AnEngineThatEndsByItselfIsReported) {
+  struct Case { const char* name; std::string script; bool refusalMessage; } cases[] = {
+      // Today's engine words its refusal in a way the client does not know, then ends.
+      {"modern refusal", std::string("out ") + kNewRefusalLine +
+           "\r\nout 2026-12-21 19:54:22 SIGTERM[soft,auth-failure] received, process exiting\r\n"
+           "exit 0\r\n", false},
+      // An older engine's refusal is known: its message is shown, not the engine's end.
+      {"2.2-era refusal", std::string("out ") + kOldRefusalLine + "\r\nexit 0\r\n", true},
+      {"no marker", "out 2026-12-21 19:55:20 Options error: something\r\nexit 1\r\n", false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    Client c(k.script);
+    c.Press();
+    ASSERT_TRUE(PumpMessagesUntil([] { return !Form2->dos->IsRunning(); }, 10000));
+    PumpMessagesFor(200);  // the end is handed over after the run's last line
+    EXPECT_FALSE(Visible(Form6));
+    ExpectLook(true);  // nothing changes before the tick
+    c.Tick();
+    ExpectLook(false);
+    EXPECT_EQ(Visible(Form5), k.refusalMessage);
+    EXPECT_EQ(Visible(Form4), !k.refusalMessage);
+    if (!k.refusalMessage) {
+      EXPECT_EQ(WindowCaption(Form4), "Disconnected");
+      EXPECT_EQ(Form4->sCheckBox1->Tag, 1);
+      EXPECT_EQ(Form4->sLabel1->Caption(),
+                "You are now disconnected from our server and your connection is not encrypted. "
+                "In order to protect your privacy you have to click on \"Establish Connection\" "
+                "again.");
+    }
+    EXPECT_EQ(c.accountRefreshes, 1);
+    c.Tick();  // one end, one report
+    EXPECT_EQ(c.accountRefreshes, 1);
+    EXPECT_TRUE(c.app.Errors.empty());
+  }
+}
+
+TEST(EngineEnd, StoppingTheEngineOurselvesReportsNothing) {
+  Client c("out 2026-12-21 19:53:21 OpenVPN 2.6.14\r\nwait\r\n");
+  c.Press();
+  ASSERT_TRUE(c.WaitForEngine().present);
+  c.Press();  // "Disconnect"
+  PumpMessagesFor(300);
+  c.Tick();
+  EXPECT_FALSE(Visible(Form4));
+  EXPECT_FALSE(Visible(Form5));
+  EXPECT_EQ(c.accountRefreshes, 1);
+}
+
+TEST(EngineEnd, AnEngineThatCannotBeStartedIsReported) {
+  Client c;
+  DeleteFileA((c.app.Folder + "OpenVPN\\openvpn.exe").c_str());
+  c.Press();
+  ASSERT_TRUE(PumpMessagesUntil([] { return Visible(Form5); }, 5000));
+  const std::string text = Form5->sLabel1->Caption();
+  const std::string lead = "Velkmar couldn't start OpenVPN: ";
+  EXPECT_EQ(text.substr(0, lead.size()), lead);
+  EXPECT_GT(text.size(), lead.size() + 3) << text;  // the system's reason follows
+  EXPECT_NE(text.back(), '\n');
+  ExpectLook(false);
+  EXPECT_EQ(c.accountRefreshes, 1);
+  EXPECT_TRUE(c.app.Errors.empty());
+}
+
+TEST(EngineEnd, CodesOnTheirWayWhenTheMainWindowGoesAreDropped) {
+  {
+    Client c(std::string("sleep 300\r\nout ") + kTunnelUpLine + "\r\nout " + kUnreachableLine +
+             "\r\nexit 0\r\n");
+    c.Press();
+    ASSERT_TRUE(c.WaitForEngine().present);
+    Sleep(800);  // the codes and the engine's end wait in the queue, not handled
+    ASSERT_EQ(PendingEventCode, 0);
+  }
+  // The windows go (the status window before the main window) and messages are handled while
+  // they go and after: the codes find no window to act on.
+  PumpMessagesFor(300);
+  EXPECT_EQ(PendingEventCode, 0);
 }

@@ -1,0 +1,3 @@
+#include "installer/important.h"
+
+Timportantmsg* importantmsg = nullptr;
