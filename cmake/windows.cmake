@@ -131,7 +131,8 @@ add_dependencies(bench_startup Velkmar bench_bare_window)
 # Test programs that write the machine's autostart value must not run at the same time: the
 # named ones, and every one that builds the client's windows or starts the program (each start
 # writes or deletes that value).
-set(AUTOSTART_TESTS win.mainwindow_test win.program_test win.closing_test win.signin_test)
+set(AUTOSTART_TESTS win.mainwindow_test win.program_test win.closing_test win.signin_test
+  win.acceptance_test)
 foreach(src IN LISTS WIN_TESTS)
   file(READ ${src} text)
   if(text MATCHES "CreateClientWindows|app/Velkmar\\.exe")
