@@ -1,8 +1,9 @@
 #include "controls/MarqueeBar.h"
 
 #include "controls/XGraphUtils.h"
+#include "platform/screen.h"
 
-#include <uxtheme.h>
+#include <chrono>
 #include <climits>
 
 namespace {
@@ -13,8 +14,6 @@ constexpr int kBlockOffsets[3][7] = {
     {0, 16, 32, 48, 64, 80, 96},
     {96, 64, 32, 0, 32, 64, 96},
 };
-
-bool SystemThemesEnabled() { return IsAppThemed() && IsThemeActive(); }
 
 void SetPenAndBrush(TCanvas& c, TColor pen, TColor brush) {
   c.Pen().Color = pen;
@@ -56,18 +55,63 @@ TMarqueeBar::~TMarqueeBar() {
 }
 
 void TMarqueeBar::SetActive(bool v) {
+  CatchUp();
   FActive = v;
-  FTimer->SetEnabled(v);
   if (!v) {
+    FResting = false;
+    FTimer->SetEnabled(false);
     FHeadPos = 0;
     Invalidate();
+  } else if (Showing()) {
+    FResting = false;
+    FTimer->SetEnabled(true);
+  } else if (!FResting) {
+    Rest();  // a bar made active out of sight (while its window is built) starts resting
   }
 }
 
 void TMarqueeBar::SetAnimationSpeed(int ms) {
+  CatchUp();
   FAnimationSpeed = ms == INT_MIN ? INT_MAX : (ms < 0 ? -ms : ms);
   FTimer->SetInterval(static_cast<unsigned>(FAnimationSpeed));
 }
+
+long long TMarqueeBar::Now() const {
+  if (ClockQuery) return ClockQuery();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+long long TMarqueeBar::DueTicks() const {
+  if (!FResting || FAnimationSpeed == 0) return 0;
+  long long elapsed = Now() - FRestSince;
+  return elapsed > 0 ? elapsed / FAnimationSpeed : 0;
+}
+
+int TMarqueeBar::Advanced(int pos, long long ticks) const {
+  if (ticks <= 0) return pos;
+  // The first tick brings any position into the cycle 0 .. FSlotCount + 7; every further
+  // tick moves one step round it.
+  pos = FSlotCount + 7 < pos + 1 ? 0 : pos + 1;
+  long long cycle = static_cast<long long>(FSlotCount) + 8;
+  return static_cast<int>((pos + (ticks - 1) % cycle) % cycle);
+}
+
+void TMarqueeBar::CatchUp() {
+  long long ticks = DueTicks();
+  if (ticks == 0) return;
+  FHeadPos = Advanced(FHeadPos, ticks);
+  FRestSince += ticks * FAnimationSpeed;
+}
+
+void TMarqueeBar::Rest() {
+  FTimer->SetEnabled(false);
+  FResting = true;
+  FRestSince = Now();
+}
+
+bool TMarqueeBar::Showing() { return IsShowingOnScreen(*this); }
 
 void TMarqueeBar::SetBackColor(TColor c) {
   FBackColor = c;
@@ -286,8 +330,14 @@ void TMarqueeBar::PaintThemed() {
 }
 
 void TMarqueeBar::Paint() {
+  CatchUp();
+  // Painted on screen again: the train runs on from where the clock has brought it.
+  if (FResting && Showing()) {
+    FResting = false;
+    FTimer->SetEnabled(true);
+  }
   if (!Visible()) return;
-  FThemed = ThemeQuery ? ThemeQuery() : SystemThemesEnabled();
+  FThemed = ThemeQuery ? ThemeQuery() : VisualStylesEnabled();
   FOffscreen->SetSize(Width(), Height());
   if (Width() != FBuiltWidth || Height() != FBuiltHeight) {
     FBuiltWidth = Width();
@@ -303,7 +353,10 @@ void TMarqueeBar::Paint() {
 }
 
 void TMarqueeBar::TimerTick(TObject*) {
+  CatchUp();
   FHeadPos = FHeadPos + 1;
   if (FSlotCount + 7 < FHeadPos) FHeadPos = 0;
   Invalidate();
+  // Out of sight the timer stops; the next painting on screen starts it again.
+  if (FActive && !FResting && !Showing()) Rest();
 }

@@ -48,6 +48,8 @@ public:
   // Answers whether visual styles are available and enabled, asked at every painting; empty
   // means the system's answer. Tests put their own answer here.
   static inline std::function<bool()> ThemeQuery;
+  // The time in milliseconds on a steady clock; empty means the system's. For tests.
+  static inline std::function<long long()> ClockQuery;
 
 protected:
   void Paint() override;
@@ -55,7 +57,8 @@ protected:
   // For tests and derived controls: the state of the latest rebuild and painting.
   bool Themed() const { return FThemed; }
   int SlotCount() const { return FSlotCount; }
-  int HeadPos() const { return FHeadPos; }
+  // The position the ticks have brought the train to, also while the bar rests.
+  int HeadPos() const { return Advanced(FHeadPos, DueTicks()); }
   TColor BlockColor(int i) const { return FBlocks[i - 1].Color; }      // i = 1..7
   TBitmap& BlockPicture(int i) { return *FBlocks[i - 1].Picture; }
   TTimer& Timer() { return *FTimer; }
@@ -66,6 +69,15 @@ private:
     std::unique_ptr<TBitmap> Picture;
     TColor Color = 0;
   };
+
+  // While the active bar cannot be seen its timer rests; the position then follows the clock
+  // and is caught up before it is drawn or changed.
+  long long Now() const;
+  long long DueTicks() const;
+  int Advanced(int pos, long long ticks) const;
+  void CatchUp();
+  void Rest();
+  bool Showing();
 
   TColor AdjustBarColor(TColor c) const;
   void BuildBlocks();
@@ -95,4 +107,6 @@ private:
   TGradientStyle FGradientStyle = gsRightToLeft;
   bool FDefaultStyled = false;
   unsigned FAnchors = 1 | 2;
+  bool FResting = false;     // active, timer stopped while the bar cannot be seen
+  long long FRestSince = 0;  // the clock at the last tick counted while resting
 };

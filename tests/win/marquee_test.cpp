@@ -55,7 +55,10 @@ struct Shot {
 class Marquee : public ::testing::Test {
 protected:
   void SetUp() override { Themes(false); }
-  void TearDown() override { TMarqueeBar::ThemeQuery = nullptr; }
+  void TearDown() override {
+    TMarqueeBar::ThemeQuery = nullptr;
+    TMarqueeBar::ClockQuery = nullptr;
+  }
   static void Themes(bool on) {
     TMarqueeBar::ThemeQuery = [on] { return on; };
   }
@@ -172,25 +175,82 @@ TEST_F(Marquee, PositionCycleAndEmptyEnds) {
 }
 
 TEST_F(Marquee, ActiveStartsStopsAndRestartsTheTrain) {
-  Bar bar(nullptr);
-  bar.invalidations = 0;
-  bar.SetActive(true);
-  EXPECT_TRUE(bar.Timer().Enabled());
-  EXPECT_EQ(bar.invalidations, 0);
-  ASSERT_TRUE(PumpMessagesUntil([&] { return bar.HeadPos() >= 3; }, 3000));
-  EXPECT_GE(bar.invalidations, 3);  // every tick asks for a repaint
+  TForm form(nullptr);
+  form.SetBounds(50, 50, 300, 120);
+  form.Handle();
+  auto* shown = new Bar(&form);
+  shown->SetParent(&form);
+  shown->SetBounds(16, 16, 184, 33);
+  form.Show();
+  PumpMessagesFor(50);
+  Bar hidden(nullptr);  // no window to be seen in
+  for (Bar* b : {shown, &hidden}) {
+    Bar& bar = *b;
+    SCOPED_TRACE(b == shown ? "shown" : "out of sight");
+    bar.invalidations = 0;
+    bar.SetActive(true);
+    EXPECT_EQ(bar.invalidations, 0);
+    ASSERT_TRUE(PumpMessagesUntil([&] { return bar.HeadPos() >= 3; }, 3000));
+    if (b == shown) EXPECT_GE(bar.invalidations, 3);  // every tick asks for a repaint
 
-  bar.SetActive(false);
-  EXPECT_FALSE(bar.Timer().Enabled());
-  EXPECT_EQ(bar.HeadPos(), 0);
-  Shot empty(bar);
-  EXPECT_EQ(BlockColumns(bar, empty, 2), 0);
-  PumpMessagesFor(200);
-  EXPECT_EQ(bar.HeadPos(), 0);
+    bar.SetActive(false);
+    EXPECT_FALSE(bar.Timer().Enabled());
+    EXPECT_EQ(bar.HeadPos(), 0);
+    Shot empty(bar);
+    EXPECT_EQ(BlockColumns(bar, empty, 2), 0);
+    PumpMessagesFor(200);
+    EXPECT_EQ(bar.HeadPos(), 0);
 
-  bar.SetActive(true);
-  ASSERT_TRUE(PumpMessagesUntil([&] { return bar.HeadPos() >= 1; }, 3000));
-  EXPECT_LE(bar.HeadPos(), 3);  // from the left end again
+    bar.SetActive(true);
+    ASSERT_TRUE(PumpMessagesUntil([&] { return bar.HeadPos() >= 1; }, 3000));
+    EXPECT_LE(bar.HeadPos(), 3);  // from the left end again
+    bar.SetActive(false);
+  }
+  form.Hide();
+}
+
+// Out of sight the timer does not wake the program; the position follows the clock all the
+// same, and the train shown again stands where its ticks would have brought it, and runs on.
+TEST_F(Marquee, OutOfSightTheTimerRestsAndThePositionFollowsTheClock) {
+  long long now = 1000000;
+  TMarqueeBar::ClockQuery = [&] { return now; };
+  TForm form(nullptr);
+  form.SetBounds(50, 50, 300, 120);
+  form.Handle();
+  auto* bar = new Bar(&form);
+  bar->SetParent(&form);
+  bar->SetBounds(16, 16, 184, 33);  // classic look: 10 slots, a pass of 18 ticks
+  bar->SetBarColor(0x0000C0);
+  bar->SetGradientStyle(MB::gsNone);
+  bar->SetActive(true);  // as the layout does while the window is built, hidden
+  bar->invalidations = 0;
+  PumpMessagesFor(300);
+  EXPECT_EQ(bar->invalidations, 0);  // no tick
+  EXPECT_EQ(bar->HeadPos(), 0);      // the clock stood still
+  now += 3 * 60 + 59;
+  EXPECT_EQ(bar->HeadPos(), 3);
+  now += 18 * 60;  // one whole pass more
+  EXPECT_EQ(bar->HeadPos(), 3);
+  now += 2 * 60;
+  EXPECT_EQ(bar->HeadPos(), 5);
+
+  form.Show();
+  UpdateWindow(bar->Handle());
+  HDC dc = GetDC(bar->Handle());
+  // Position 5: blocks 1 to 5 in slots 4 down to 0, nothing in slot 5.
+  EXPECT_EQ(static_cast<TColor>(GetPixel(dc, 2 + 4 * 18 + 4, 10)), 0x0000C0);
+  EXPECT_NE(static_cast<TColor>(GetPixel(dc, 2 + 5 * 18 + 4, 10)), 0x0000C0);
+  ReleaseDC(bar->Handle(), dc);
+  TMarqueeBar::ClockQuery = nullptr;  // shown, it ticks again on the real timer
+  bar->invalidations = 0;
+  ASSERT_TRUE(PumpMessagesUntil([&] { return bar->invalidations >= 3; }, 3000));
+
+  form.Hide();
+  PumpMessagesFor(150);  // at most the one tick that finds the window hidden
+  bar->invalidations = 0;
+  PumpMessagesFor(300);
+  EXPECT_EQ(bar->invalidations, 0);
+  bar->SetActive(false);
 }
 
 TEST_F(Marquee, AnimationSpeed) {
