@@ -40,14 +40,6 @@ bool Shows(HWND window, const std::string& text) {
   return WaitUntil([&] { return ShowsText(window, text); }, 3000);
 }
 
-bool ProcessGone(unsigned long pid) {
-  HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, pid);
-  if (!h) return true;
-  bool gone = WaitForSingleObject(h, 0) == WAIT_OBJECT_0;
-  CloseHandle(h);
-  return gone;
-}
-
 int CountStarting(const std::vector<std::string>& lines, const std::string& prefix) {
   return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
     return l.rfind(prefix, 0) == 0;
