@@ -222,11 +222,13 @@ void TWinControl::CreateHandle() {
   if (FParent) p.ParentWnd = FParent->Handle();
   // Making the parent's window makes its children's windows too, this one among them.
   if (FHandle) return;
+  p.Width = FWidth;
+  p.Height = FHeight;
   CreateParams(p);
   if ((p.Style & WS_CHILD) && FVisible) p.Style |= WS_VISIBLE;
   if (!FEnabled) p.Style |= WS_DISABLED;
   FHandle = CreateWindowExA(p.ExStyle, p.ClassName ? p.ClassName : kWindowClass, FCaption.c_str(),
-                            p.Style, FLeft, FTop, FWidth, FHeight, p.ParentWnd, nullptr,
+                            p.Style, FLeft, FTop, p.Width, p.Height, p.ParentWnd, nullptr,
                             GetModuleHandleA(nullptr), this);
   if (!FHandle) throw Exception(Format("Error creating window %s", Name.c_str()));
   SetPropA(FHandle, kWindowObjectProperty, this);

@@ -182,6 +182,7 @@ protected:
     DWORD Style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
     DWORD ExStyle = WS_EX_CONTROLPARENT;
     HWND ParentWnd = nullptr;
+    int Width = 0, Height = 0;  // the window's size: the control's, unless CreateParams says so
   };
   virtual void CreateParams(TCreateParams& params) {}
   virtual void CreateHandle();

@@ -52,6 +52,8 @@ bool TsEdit::SetProperty(const std::string& name, const TPropValue& v) {
 
 namespace {
 
+constexpr int kDropDownHeight = 200;
+
 // The items of a combo box, read from and written to the control itself.
 class TComboItems : public TStrings {
 public:
@@ -113,6 +115,7 @@ void TsComboBox::CreateParams(TCreateParams& p) {
   p.ClassName = WC_COMBOBOXA;
   p.Style = WS_CHILD | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
   p.ExStyle = 0;
+  p.Height = FHeight + kDropDownHeight;  // the window's height includes its drop-down list
 }
 
 void TsComboBox::HandleCreated() {
@@ -120,13 +123,13 @@ void TsComboBox::HandleCreated() {
     SendMessageA(FHandle, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.c_str()));
   FStoredItems.clear();
   SendMessageA(FHandle, CB_SETCURSEL, FStoredIndex, 0);
-  // The window's height includes its drop-down list.
-  SetWindowPos(FHandle, nullptr, FLeft, FTop, FWidth, FHeight + 200, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TsComboBox::SetBounds(int left, int top, int width, int height) {
   TWinControl::SetBounds(left, top, width, height);
-  if (FHandle) SetWindowPos(FHandle, nullptr, left, top, width, height + 200, SWP_NOZORDER | SWP_NOACTIVATE);
+  if (FHandle)
+    SetWindowPos(FHandle, nullptr, left, top, width, height + kDropDownHeight,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 int TsComboBox::ItemIndex() const {

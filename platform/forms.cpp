@@ -62,10 +62,13 @@ void TForm::CreateParams(TCreateParams& p) {
     if (BorderIcons & biMaximize) p.Style |= WS_MAXIMIZEBOX;
   }
   if (FormStyle == TFormStyle::fsStayOnTop) p.ExStyle |= WS_EX_TOPMOST;
-}
-
-void TForm::HandleCreated() {
-  if (FClientWidth || FClientHeight) SetClientSize(FClientWidth, FClientHeight);
+  // The window's size follows from the client size the layout gave, with these styles.
+  if (FClientWidth || FClientHeight) {
+    RECT r{0, 0, FClientWidth, FClientHeight};
+    AdjustWindowRectEx(&r, p.Style, FALSE, p.ExStyle);
+    p.Width = FWidth = r.right - r.left;
+    p.Height = FHeight = r.bottom - r.top;
+  }
 }
 
 void TForm::SetClientSize(int width, int height) {

@@ -90,7 +90,6 @@ protected:
   virtual bool HandleAppMessage(UINT msg, WPARAM wParam, LPARAM lParam) { return false; }
 
   void CreateParams(TCreateParams& params) override;
-  void HandleCreated() override;
 
 private:
   [[noreturn]] void MissingComponent(const char* name) const;
