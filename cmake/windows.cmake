@@ -56,6 +56,14 @@ foreach(src IN LISTS FIXTURE_PROGRAMS)
   list(APPEND FIXTURE_TARGETS fixture_${name})
 endforeach()
 
+# The program with its reboot recorded instead of made, for the black-box installer tests.
+add_executable(fixture_recorded_reboot WIN32
+  ${CMAKE_SOURCE_DIR}/tests/fixtures/seam/VelkmarRecordedReboot.cpp ${VELKMAR_RC})
+target_link_libraries(fixture_recorded_reboot PRIVATE velkmar_core)
+set_target_properties(fixture_recorded_reboot PROPERTIES OUTPUT_NAME VelkmarRecordedReboot
+                      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fixtures)
+list(APPEND FIXTURE_TARGETS fixture_recorded_reboot)
+
 # Windows paths of the build and source trees as the test programs see them under Wine.
 set(WIN_BINARY_DIR "Z:${CMAKE_BINARY_DIR}")
 set(WIN_SOURCE_DIR "Z:${CMAKE_SOURCE_DIR}")
@@ -101,6 +109,14 @@ target_link_options(velkmar_core_phases PUBLIC ${STATIC_RUNTIME})
 add_executable(Velkmar_phases WIN32 EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/main/WinMain.cpp ${VELKMAR_RC})
 target_link_libraries(Velkmar_phases PRIVATE velkmar_core_phases)
 
+# The installer's tests of a script that cannot be started run once more with Wine's command
+# interpreter switched off for the test program and every process it starts (elsewhere they
+# skip themselves).
+add_test(NAME win.installer_test_nocmd
+         COMMAND win_installer_test --gtest_filter=InstallerWithoutCommandInterpreter.*)
+set_tests_properties(win.installer_test_nocmd PROPERTIES TIMEOUT 300
+  ENVIRONMENT "WINEPREFIX=${VELKMAR_WINEPREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,cmd.exe=d")
+
 # Benchmarks (run by hand, see the README): bench/*.cpp, one executable each.
 file(GLOB BENCHES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
 foreach(src IN LISTS BENCHES)
@@ -128,5 +144,12 @@ list(REMOVE_DUPLICATES AUTOSTART_TESTS)
 foreach(t IN LISTS AUTOSTART_TESTS)
   if(TEST ${t})
     set_tests_properties(${t} PROPERTIES RESOURCE_LOCK autostart_registry)
+  endif()
+endforeach()
+
+# The test programs that change the routing value the installer reads and writes.
+foreach(t win.installer_test win.installer_test_nocmd win.installer_parts_test)
+  if(TEST ${t})
+    set_property(TEST ${t} APPEND PROPERTY RESOURCE_LOCK routing_registry)
   endif()
 endforeach()

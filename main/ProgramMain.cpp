@@ -65,7 +65,8 @@ int ProgramMain() {
     Application->CreateForm(installprog);
     Application->CreateForm(importantmsg);
   } else if (mode == "/uninstall") {
-    // Never starts the client, and touches nothing: no window, so Run returns at once.
+    // Removes the driver, as the installer's notice promises; no window, no client.
+    return RemoveDriver();
   } else {
     Application->CreateForm(Form2);
     PhaseMark("CreateForm TForm2");
@@ -79,5 +80,5 @@ int ProgramMain() {
     PhaseMark("CreateForm TForm6");
   }
   Application->Run();
-  return 0;
+  return installprog ? InstallerExitCode : 0;
 }

@@ -40,11 +40,12 @@ Handle MakeKillOnCloseJob() {
   return job;
 }
 
-// Creates the process suspended, hidden, with these standard handles. It inherits those two
+// Creates the process suspended, hidden, with these standard handles, in `folder` (null: our
+// own current folder). It inherits those two
 // handles and no other one of ours; only a system without handle lists falls back to the plain
 // inheritance of every inheritable handle.
-bool CreateHiddenProcess(std::string& commandLine, HANDLE input, HANDLE output,
-                         PROCESS_INFORMATION& pi) {
+bool CreateHiddenProcess(std::string& commandLine, const char* folder, HANDLE input,
+                         HANDLE output, PROCESS_INFORMATION& pi) {
   STARTUPINFOEXA si{};
   si.StartupInfo.cb = sizeof si.StartupInfo;
   si.StartupInfo.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
@@ -67,7 +68,7 @@ bool CreateHiddenProcess(std::string& commandLine, HANDLE input, HANDLE output,
       si.lpAttributeList = list;
       tried = true;
       ok = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
-                          flags | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr,
+                          flags | EXTENDED_STARTUPINFO_PRESENT, nullptr, folder,
                           &si.StartupInfo, &pi) != FALSE;
     }
     const DWORD error = GetLastError();
@@ -78,7 +79,7 @@ bool CreateHiddenProcess(std::string& commandLine, HANDLE input, HANDLE output,
   si.StartupInfo.cb = sizeof si.StartupInfo;
   si.lpAttributeList = nullptr;
   return CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, flags, nullptr,
-                        nullptr, &si.StartupInfo, &pi) != FALSE;
+                        folder, &si.StartupInfo, &pi) != FALSE;
 }
 
 } // namespace
@@ -161,7 +162,8 @@ void TDosCommand::Execute() {
 
   PROCESS_INFORMATION pi{};
   std::string commandLine = CommandLine;  // CreateProcessA may write into its buffer
-  if (!CreateHiddenProcess(commandLine, inputRead.get(), outputWrite.get(), pi))
+  const char* folder = CurrentDirectory.empty() ? nullptr : CurrentDirectory.c_str();
+  if (!CreateHiddenProcess(commandLine, folder, inputRead.get(), outputWrite.get(), pi))
     return NotStarted(ReasonText(GetLastError()));  // no process: no line, not running
   run->process = Handle(pi.hProcess);
   Handle thread(pi.hThread);

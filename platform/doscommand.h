@@ -41,6 +41,8 @@ public:
 
   // The whole command line of the new process; its first word names the program.
   std::string CommandLine;
+  // The new process's working folder; empty: the creating process's own current folder.
+  std::string CurrentDirectory;
   // The output collects here, one entry per line, appended on the creating thread; a line that
   // arrives in parts is added once and then replaced by its longer and finally whole text.
   // May be null. It must outlive the runner or be set to null before it goes.

@@ -369,14 +369,19 @@ TEST_F(DosCommandTest, ProgramThatCannotBeStarted) {
 
 TEST_F(DosCommandTest, RunsABatchFileGivenAsTheCommandLine) {
   folder = MakeScratchFolder("dos command");
-  WriteFileBytes(folder + "install.bat", "@echo off\r\necho hello from the script\r\n");
+  CreateDirectoryA((folder + "work").c_str(), nullptr);
+  WriteFileBytes(folder + "install.bat", "@echo off\r\necho hello from the script\r\ncd\r\n");
   dos.CommandLine = "\"" + folder + "install.bat\"";
+  dos.CurrentDirectory = folder + "work";
   events.Attach(dos);
   dos.Execute();
   EXPECT_TRUE(dos.IsRunning());
   ASSERT_TRUE(WaitForEnd(20000));
   auto whole = events.WholeLines();
   EXPECT_NE(std::find(whole.begin(), whole.end(), "hello from the script"), whole.end())
+      << testing::PrintToString(whole);
+  // The script runs in the folder it was given, not in the test's own.
+  EXPECT_NE(std::find(whole.begin(), whole.end(), folder + "work"), whole.end())
       << testing::PrintToString(whole);
 }
 

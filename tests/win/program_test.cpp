@@ -134,7 +134,7 @@ TEST(ProgramStart, InstallSwitchBuildsOnlyTheInstallerWindows) {
   EXPECT_FALSE(FileExists(folder + "settings.ini"));
 }
 
-TEST(ProgramStart, UninstallEndsAtOnceAndTouchesNothing) {
+TEST(ProgramStart, UninstallStartsNoClientAndLeavesSettingsAndAutostartAlone) {
   TRegistry reg;
   reg.SetRootKey(HKEY_LOCAL_MACHINE);
   ASSERT_TRUE(reg.OpenKey("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", true));
