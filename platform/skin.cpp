@@ -43,7 +43,8 @@ bool TsSkinProvider::SetProperty(const std::string& name, const TPropValue& v) {
 
 void TsSkinProvider::Loaded() {
   FForm = dynamic_cast<TForm*>(Owner());
-  if (!FForm || TitleButtons.empty()) return;
+  if (!FForm) return;
+  if (TitleButtons.empty() && CaptionAlignment == taLeftJustify && ShowAppIcon) return;
   FForm->MessageHooks.push_back(
       [this](UINT msg, WPARAM w, LPARAM l, LRESULT& r) { return HandleMessage(msg, w, l, r); });
 }
@@ -72,7 +73,9 @@ bool TsSkinProvider::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESU
     case WM_NCPAINT:
     case WM_NCACTIVATE:
     case WM_SETTEXT:
+      if (msg == WM_NCACTIVATE) FActiveCaption = wParam != FALSE;
       result = DefWindowProcA(h, msg, wParam, lParam);
+      PaintCaption();
       PaintTitleButtons();
       return true;
     case WM_NCHITTEST: {
@@ -86,6 +89,11 @@ bool TsSkinProvider::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESU
           result = HTBORDER;  // ours: not the caption, so no window drag starts here
           return true;
         }
+      }
+      // Without its icon the caption has no window menu button where the icon would be.
+      if (!ShowAppIcon && DefWindowProcA(h, msg, wParam, lParam) == HTSYSMENU) {
+        result = HTCAPTION;
+        return true;
       }
       return false;
     }
@@ -110,6 +118,58 @@ bool TsSkinProvider::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESU
     }
   }
   return false;
+}
+
+RECT TsSkinProvider::CaptionTextArea() const {
+  HWND h = FForm->Handle();
+  RECT wr;
+  GetWindowRect(h, &wr);
+  POINT client{0, 0};
+  ClientToScreen(h, &client);
+  // The caption bar ends where the client area begins; its last row is the frame's line.
+  int left = client.x - wr.left;
+  int bottom = client.y - wr.top - 1;
+  int top = client.y - wr.top - GetSystemMetrics(SM_CYCAPTION);
+  int btnW = GetSystemMetrics(SM_CXSIZE);
+  int buttons = static_cast<int>(TitleButtons.size());
+  LONG style = GetWindowLongA(h, GWL_STYLE);
+  if (style & WS_SYSMENU) buttons += 1 + ((style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) ? 2 : 0);
+  int right = (wr.right - wr.left) - left - buttons * btnW - 2;
+  return {left, top, right, bottom};
+}
+
+void TsSkinProvider::PaintCaption() {
+  if (CaptionAlignment == taLeftJustify && ShowAppIcon) return;
+  HWND h = FForm->Handle();
+  if (!(GetWindowLongA(h, GWL_STYLE) & WS_CAPTION)) return;
+  RECT area = CaptionTextArea();
+  if (area.right <= area.left || area.bottom <= area.top) return;
+  HDC dc = GetWindowDC(h);
+  // The bar's background (and the icon when it is wanted) over the system's drawing.
+  DrawCaption(h, dc, &area,
+              DC_GRADIENT | (FActiveCaption ? DC_ACTIVE : 0) | (ShowAppIcon ? DC_ICON : 0));
+  RECT text = area;
+  text.left += 2 + (ShowAppIcon ? GetSystemMetrics(SM_CXSMICON) + 2 : 0);
+  text.right -= 2;
+  NONCLIENTMETRICSA ncm{};
+  ncm.cbSize = sizeof ncm;
+  HFONT font = SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0)
+                   ? CreateFontIndirectA(&ncm.lfCaptionFont)
+                   : nullptr;
+  HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(FActiveCaption ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+  UINT flags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
+  if (CaptionAlignment == taCenter) flags |= DT_CENTER;
+  else if (CaptionAlignment == taRightJustify) flags |= DT_RIGHT;
+  char caption[512] = "";
+  GetWindowTextA(h, caption, sizeof caption);
+  DrawTextA(dc, caption, -1, &text, flags);
+  if (font) {
+    SelectObject(dc, oldFont);
+    DeleteObject(font);
+  }
+  ReleaseDC(h, dc);
 }
 
 void TsSkinProvider::PaintTitleButtons() {

@@ -36,10 +36,17 @@ public:
   void Loaded() override;
   // Where title button i lies in window coordinates (relative to the window's top left).
   RECT TitleButtonRect(int index) const;
+  // The part of the caption bar that holds the icon and the text, in window coordinates: from
+  // the left frame to the first button on the right.
+  RECT CaptionTextArea() const;
 
 private:
   bool HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
   void PaintTitleButtons();
+  // Draws the caption's text where CaptionAlignment puts it, and the icon only when
+  // ShowAppIcon is set; the system's own drawing stays when both are as it has them.
+  void PaintCaption();
+  bool FActiveCaption = false;
   TForm* FForm = nullptr;
 };
 

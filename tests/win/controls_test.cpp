@@ -14,8 +14,8 @@ public:
   using TForm::TForm;
 };
 
-// A layout's controls get their windows as soon as they are placed, before their stored
-// settings are applied; the nested group box makes sure this holds below the form too.
+// Settings that a system control takes only when its window is made; the nested group box
+// makes sure they arrive below the form too.
 const char kLayout[] =
     "TControlsForm F\n"
     "  ClientWidth = 400\n"
@@ -75,7 +75,71 @@ HWND TipOf(HWND control) {
   return s.tip;
 }
 
+// Columns of the caption bar that hold text or a picture: the bar's own background is the same
+// all down a column, so a column whose pixels differ has something drawn on it.
+std::vector<bool> MarkedColumns(HWND h, const RECT& area) {
+  std::vector<bool> marked(area.right - area.left, false);
+  HDC dc = GetWindowDC(h);
+  for (int x = area.left; x < area.right; ++x) {
+    COLORREF first = GetPixel(dc, x, area.top + 2);
+    for (int y = area.top + 3; y < area.bottom - 2; ++y)
+      if (GetPixel(dc, x, y) != first) {
+        marked[x - area.left] = true;
+        break;
+      }
+  }
+  ReleaseDC(h, dc);
+  return marked;
+}
+
 } // namespace
+
+TEST(Controls, SkinProviderPlacesTheCaptionAndLeavesOutTheIcon) {
+  struct Case {
+    const char* alignment;
+    const char* showIcon;
+    bool iconDrawn;
+    int where;  // -1 text at the left, 0 centred, 1 at the right
+  };
+  for (const Case& c : {Case{"taCenter", "False", false, 0}, Case{"taRightJustify", "False", false, 1},
+                        Case{"taLeftJustify", "True", true, -1}}) {
+    SCOPED_TRACE(std::string(c.alignment) + " " + c.showIcon);
+    ClientApp client;
+    auto* f = new TControlsForm(client.App.get());
+    Application->AdoptMainForm(f);
+    f->LoadLayoutText(std::string("TControlsForm F\n"
+                                  "  Caption = \"Velkmar caption\"\n"
+                                  "  BorderStyle = bsSingle\n"
+                                  "  BorderIcons = [biSystemMenu]\n"
+                                  "  ClientWidth = 420\n"
+                                  "  ClientHeight = 100\n"
+                                  "  TsSkinProvider skin\n"
+                                  "    CaptionAlignment = ") +
+                          c.alignment + "\n    ShowAppIcon = " + c.showIcon + "\n",
+                      "TControlsForm");
+    f->Show();
+    RedrawWindow(f->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    auto* skin = dynamic_cast<TsSkinProvider*>(f->FindComponent("skin"));
+    ASSERT_NE(skin, nullptr);
+    const RECT area = skin->CaptionTextArea();
+    const std::vector<bool> marked = MarkedColumns(f->Handle(), area);
+    const int icon = GetSystemMetrics(SM_CXSMICON) + 2;
+    bool inIcon = false;
+    for (int x = 0; x < icon; ++x) inIcon = inIcon || marked[x];
+    EXPECT_EQ(inIcon, c.iconDrawn);
+    int first = -1, last = -1;
+    for (int x = icon; x < (int)marked.size(); ++x)
+      if (marked[x]) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    ASSERT_GE(first, 0) << "no caption text";
+    const int width = (int)marked.size();
+    if (c.where == 0) EXPECT_NEAR((first + last) / 2, (2 + width - 2) / 2, 4);
+    if (c.where == 1) EXPECT_GE(last, width - 8);
+    if (c.where == -1) EXPECT_LE(first, icon + 8);
+  }
+}
 
 TEST(Controls, SpeedButtonShowsTheHintItsLayoutGives) {
   ClientApp client;
