@@ -17,6 +17,7 @@
 #include "platform/forms.h"
 #include "platform/reboot.h"
 #include "tests/win/support/client.h"
+#include "tests/win/support/blackbox.h"
 #include "tests/win/support/process.h"
 #include "tests/win/support/pump.h"
 
@@ -114,7 +115,7 @@ TEST(YesNoQuestion, ModalQuestionCentredWithNoAsTheCancelAnswer) {
       HWND q = WaitForOwnWindow("A question");
       if (!q) return;
       found = true;
-      EXPECT_EQ(FindChildByText(q, "Is this the text?", "Static") != nullptr, true);
+      EXPECT_TRUE(FindControl(q, "Static", "Is this the text?"));
       HWND icon = nullptr;
       for (HWND child : ChildWindows(q))
         if ((GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) icon = child;
@@ -128,8 +129,8 @@ TEST(YesNoQuestion, ModalQuestionCentredWithNoAsTheCancelAnswer) {
       EXPECT_NEAR((r.left + r.right) / 2, (work.left + work.right) / 2, 1);
       EXPECT_NEAR((r.top + r.bottom) / 2, (work.top + work.bottom) / 2, 1);
       switch (c.answer) {
-        case Yes: Click(FindChildByText(q, "&Yes", "Button")); break;
-        case No: Click(FindChildByText(q, "&No", "Button")); break;
+        case Yes: Press(FindControl(q, "Button", "&Yes")); break;
+        case No: Press(FindControl(q, "Button", "&No")); break;
         case Enter: PressKey(q, VK_RETURN); break;
         case Escape: PressKey(q, VK_ESCAPE); break;
         case Close: PostMessageA(q, WM_SYSCOMMAND, SC_CLOSE, 0); break;
@@ -177,7 +178,7 @@ std::thread PressNextOnTheNotice() {
   return std::thread([] {
     for (int i = 0; i < 400; ++i) {
       if (importantmsg && IsWindowVisible(importantmsg->Handle())) {
-        Click(FindChildByText(importantmsg->Handle(), "Next >>"));
+        Press(FindControl(importantmsg->Handle(), "Button", "Next >>"));
         return;
       }
       Sleep(25);

@@ -11,49 +11,14 @@ namespace {
 
 const char kWindowClass[] = "VelkmarWindow";
 const char kTrayClass[] = "VelkmarTrayIcon";
+const char kMenuClass[] = "#32768";
 const UINT kTrayCallback = WM_VK_TRAYICON;  // the tray icon's callback message
 
-struct Search {
-  DWORD pid;
-  const char* cls;
-  std::function<bool(HWND)> match;
-  HWND found = nullptr;
-};
-
-BOOL CALLBACK FindTop(HWND w, LPARAM p) {
-  auto* s = reinterpret_cast<Search*>(p);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(w, &pid);
-  char cls[64] = "";
-  GetClassNameA(w, cls, sizeof cls);
-  if (pid == s->pid && lstrcmpiA(cls, s->cls) == 0 && s->match(w)) {
-    s->found = w;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-HWND FindTopWindow(DWORD pid, const char* cls, const std::function<bool(HWND)>& match) {
-  Search s{pid, cls, match};
-  EnumWindows(FindTop, reinterpret_cast<LPARAM>(&s));
-  return s.found;
-}
-
-struct ChildSearch {
-  const char* cls;
-  std::function<bool(HWND)> match;
-  HWND found = nullptr;
-};
-
-BOOL CALLBACK FindChild(HWND w, LPARAM p) {
-  auto* s = reinterpret_cast<ChildSearch*>(p);
-  char cls[64] = "";
-  GetClassNameA(w, cls, sizeof cls);
-  if (lstrcmpiA(cls, s->cls) == 0 && s->match(w)) {
-    s->found = w;
-    return FALSE;
-  }
-  return TRUE;
+std::string StartIn(const std::string& folder) {
+  std::string exe = folder + "Velkmar.exe";
+  if (!CopyFileA(VELKMAR_TEST_BINARY_DIR "/app/Velkmar.exe", exe.c_str(), FALSE))
+    throw std::runtime_error("cannot copy Velkmar.exe to " + folder);
+  return exe;
 }
 
 // Pixels of a screen area or of a drawn text, top row first, 0x00RRGGBB.
@@ -168,39 +133,24 @@ bool WaitUntil(const std::function<bool()>& done, unsigned timeoutMs) {
   return PumpMessagesUntil(done, timeoutMs);
 }
 
-RunningProgram::RunningProgram(const std::string& folder, const std::string& args) {
-  std::string exe = folder + "Velkmar.exe";
-  if (!CopyFileA(VELKMAR_TEST_BINARY_DIR "/app/Velkmar.exe", exe.c_str(), FALSE))
-    throw std::runtime_error("cannot copy Velkmar.exe to " + folder);
-  std::string cmd = "\"" + exe + "\"" + (args.empty() ? "" : " " + args);
-  STARTUPINFOA si{};
-  si.cb = sizeof si;
-  if (!CreateProcessA(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      folder.c_str(), &si, &FInfo))
-    throw std::runtime_error("cannot start " + exe);
+RunningProgram::RunningProgram(const std::string& folder, const std::string& args)
+    : FProcess(StartIn(folder), args, folder) {}
+
+long RunningProgram::WaitForExit(unsigned timeoutMs) const {
+  long code = -1;
+  WaitUntil([&] { return (code = FProcess.WaitForExit(0)) != -1; }, timeoutMs);
+  return code;
 }
 
-RunningProgram::~RunningProgram() {
-  if (Running()) {
-    TerminateProcess(FInfo.hProcess, 1);
-    WaitForSingleObject(FInfo.hProcess, 5000);
-  }
-  CloseHandle(FInfo.hProcess);
-  CloseHandle(FInfo.hThread);
-}
-
-bool RunningProgram::Running() const {
-  return WaitForSingleObject(FInfo.hProcess, 0) == WAIT_TIMEOUT;
-}
-
-bool RunningProgram::WaitForExit(unsigned timeoutMs, DWORD* exitCode) {
-  bool ended = WaitUntil([&] { return !Running(); }, timeoutMs);
-  if (ended && exitCode) GetExitCodeProcess(FInfo.hProcess, exitCode);
-  return ended;
+HWND RunningProgram::Find(const char* className,
+                          const std::function<bool(const TopWindow&)>& match) const {
+  for (const TopWindow& w : FProcess.Windows())
+    if (lstrcmpiA(w.className.c_str(), className) == 0 && match(w)) return w.hwnd;
+  return nullptr;
 }
 
 HWND RunningProgram::Window(const std::string& caption) const {
-  return FindTopWindow(Pid(), kWindowClass, [&](HWND w) { return TextOf(w) == caption; });
+  return Find(kWindowClass, [&](const TopWindow& w) { return w.caption == caption; });
 }
 
 bool RunningProgram::IsShown(const std::string& caption) const {
@@ -219,15 +169,13 @@ bool RunningProgram::WaitHidden(const std::string& caption, unsigned timeoutMs) 
 
 std::vector<std::string> RunningProgram::ShownCaptions() const {
   std::vector<std::string> shown;
-  FindTopWindow(Pid(), kWindowClass, [&](HWND w) {
-    if (IsWindowVisible(w)) shown.push_back(TextOf(w));
-    return false;
-  });
+  for (const TopWindow& w : FProcess.Windows())
+    if (w.visible && w.className == kWindowClass) shown.push_back(w.caption);
   return shown;
 }
 
 HWND RunningProgram::TrayWindow() const {
-  return FindTopWindow(Pid(), kTrayClass, [](HWND) { return true; });
+  return Find(kTrayClass, [](const TopWindow&) { return true; });
 }
 
 void RunningProgram::ClickTrayIcon() const {
@@ -236,57 +184,32 @@ void RunningProgram::ClickTrayIcon() const {
   PostMessageA(tray, kTrayCallback, 1, WM_LBUTTONUP);
 }
 
-namespace {
-
-HWND OpenMenuWindow(DWORD pid) {
-  return FindTopWindow(pid, "#32768", [](HWND w) { return IsWindowVisible(w) != FALSE; });
-}
-
-} // namespace
-
 HWND RunningProgram::OpenTrayMenu() const {
   HWND tray = TrayWindow();
   if (!tray) return nullptr;
   PostMessageA(tray, kTrayCallback, 1, WM_RBUTTONDOWN);
   PostMessageA(tray, kTrayCallback, 1, WM_RBUTTONUP);
   HWND menu = nullptr;
-  WaitUntil([&] { return (menu = OpenMenuWindow(Pid())) != nullptr; }, 5000);
+  WaitUntil([&] { return (menu = Find(kMenuClass, [](const TopWindow& w) { return w.visible; })); },
+            5000);
   WaitUntil([] { return false; }, 200);  // let it finish painting
   return menu;
 }
 
 void RunningProgram::CloseTrayMenu() const {
-  HWND menu = OpenMenuWindow(Pid());
+  auto open = [](const TopWindow& w) { return w.visible; };
+  HWND menu = Find(kMenuClass, open);
   if (!menu) return;
   PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 0);
   PostMessageA(menu, WM_KEYUP, VK_ESCAPE, 0);
-  WaitUntil([&] { return OpenMenuWindow(Pid()) == nullptr; }, 5000);
+  WaitUntil([&] { return Find(kMenuClass, open) == nullptr; }, 5000);
 }
 
-HWND FindControl(HWND parent, const char* cls, const std::string& text) {
-  ChildSearch s{cls, [&](HWND w) { return TextOf(w) == text; }};
-  EnumChildWindows(parent, FindChild, reinterpret_cast<LPARAM>(&s));
-  return s.found;
+HWND FindChildOfClass(HWND parent, const char* className, int index) {
+  for (HWND c : ChildWindows(parent))
+    if (lstrcmpiA(ClassOf(c).c_str(), className) == 0 && index-- == 0) return c;
+  return nullptr;
 }
-
-HWND FindControlOfClass(HWND parent, const char* cls, int index) {
-  int seen = 0;
-  ChildSearch s{cls, [&](HWND) { return seen++ == index; }};
-  EnumChildWindows(parent, FindChild, reinterpret_cast<LPARAM>(&s));
-  return s.found;
-}
-
-std::string TextOf(HWND window) {
-  char text[1024] = "";
-  DWORD_PTR n = 0;
-  // Another process's window answers WM_GETTEXT itself; a hung one is not waited for long.
-  if (!SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text),
-                           SMTO_ABORTIFHUNG, 2000, &n))
-    return "";
-  return std::string(text, n);
-}
-
-void Press(HWND button) { PostMessageA(button, BM_CLICK, 0, 0); }
 
 void Type(HWND edit, const std::string& text) {
   SendMessageA(edit, EM_SETSEL, 0, -1);
@@ -384,10 +307,9 @@ void RunningProgram::SaveScreenshot(const std::string& path) const {
     RECT r{};
     GetWindowRect(w, &r);
     UnionRect(&area, &area, &r);
-    return false;
   };
-  FindTopWindow(Pid(), kWindowClass, [&](HWND w) { return IsWindowVisible(w) && add(w); });
-  FindTopWindow(Pid(), "#32768", [&](HWND w) { return IsWindowVisible(w) && add(w); });
+  for (const TopWindow& w : FProcess.Windows())
+    if (w.visible && (w.className == kWindowClass || w.className == kMenuClass)) add(w.hwnd);
   if (IsRectEmpty(&area)) return;
   HDC screen = GetDC(nullptr);
   WriteBmp(Capture(screen, area.left, area.top, area.right - area.left, area.bottom - area.top),

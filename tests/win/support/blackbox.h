@@ -3,6 +3,8 @@
 // texts they show, buttons are pressed and edits typed into through window messages, and text
 // that the program paints itself is read back from the screen's pixels.
 #pragma once
+#include "tests/win/support/process.h"
+
 #include <windows.h>
 
 #include <functional>
@@ -17,15 +19,14 @@ public:
   // Copies the built Velkmar.exe into `folder` and starts it there with `args`; the program
   // inherits this process's environment (the stand-in engine's script and record paths).
   RunningProgram(const std::string& folder, const std::string& args);
-  // Ends the program when it is still running.
-  ~RunningProgram();
+  // The program is ended with this object when it still runs.
   RunningProgram(const RunningProgram&) = delete;
   RunningProgram& operator=(const RunningProgram&) = delete;
 
-  DWORD Pid() const { return FInfo.dwProcessId; }
-  bool Running() const;
-  // Waits for the program's end; false when it still runs after `timeoutMs`.
-  bool WaitForExit(unsigned timeoutMs, DWORD* exitCode = nullptr);
+  DWORD Pid() const { return FProcess.Pid(); }
+  bool Running() const { return FProcess.Running(); }
+  // Waits for the program's end; its exit code, or -1 when it still runs after `timeoutMs`.
+  long WaitForExit(unsigned timeoutMs) const;
 
   // The program's top-level window with this caption (of its own window class), or null.
   HWND Window(const std::string& caption) const;
@@ -49,16 +50,12 @@ public:
   void CloseTrayMenu() const;
 
 private:
-  PROCESS_INFORMATION FInfo{};
+  HWND Find(const char* className, const std::function<bool(const TopWindow&)>& match) const;
+  ChildProcess FProcess;
 };
 
-// A child control of `parent` (at any depth) of the window class `cls` whose text is `text`.
-HWND FindControl(HWND parent, const char* cls, const std::string& text);
-// The first child control of the class `cls` (at any depth), counted in creation order.
-HWND FindControlOfClass(HWND parent, const char* cls, int index = 0);
-std::string TextOf(HWND window);
-// A press of a button or check box, as a click does; returns at once.
-void Press(HWND button);
+// The `index`th child control of the class `className` (at any depth).
+HWND FindChildOfClass(HWND parent, const char* className, int index = 0);
 // Replaces an edit's text by typing it (select all, then one character message per byte).
 void Type(HWND edit, const std::string& text);
 // The combo box's list items and its selected index.
