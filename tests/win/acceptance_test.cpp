@@ -85,9 +85,9 @@ protected:
   void SignIn(RunningProgram& app, const std::string& email, const std::string& password) {
     HWND login = app.WaitShown("Velkmar Login");
     ASSERT_TRUE(login);
-    Type(FindChildOfClass(login, "Edit", 0), email);
-    Type(FindChildOfClass(login, "Edit", 1), password);
-    Click(FindChildByText(login, "Login", "Button"));
+    Type(FindControlOfClass(login, "Edit", 0), email);
+    Type(FindControlOfClass(login, "Edit", 1), password);
+    Press(FindControl(login, "Button", "Login"));
   }
 
   // With VELKMAR_SCREENSHOTS naming a folder, the journey leaves a picture of each step there.
@@ -113,7 +113,7 @@ TEST_F(Journey, FirstStartSignInConnectDisconnectAndExitFromTheTray) {
   HWND welcome = app.WaitShown("Welcome", 3000);
   ASSERT_TRUE(welcome) << "no welcome notice";
   EXPECT_TRUE(Shows(welcome, "Thank you for trying Velkmar."));
-  Click(FindChildByText(welcome, "OK", "Button"));
+  Press(FindControl(welcome, "Button", "OK"));
   EXPECT_TRUE(app.WaitHidden("Welcome"));
   EXPECT_EQ(Setting("Info", "first"), "1");
 
@@ -124,7 +124,7 @@ TEST_F(Journey, FirstStartSignInConnectDisconnectAndExitFromTheTray) {
   HWND message = app.WaitShown("Message");
   ASSERT_TRUE(message);
   EXPECT_TRUE(Shows(message, "Your registration"));
-  Click(FindChildByText(message, "OK", "Button"));
+  Press(FindControl(message, "Button", "OK"));
   EXPECT_TRUE(app.WaitHidden("Message"));
   EXPECT_TRUE(app.IsShown("Velkmar Login"));
   EXPECT_FALSE(FileExists(folder + "OpenVPN\\pass.txt"));
@@ -132,7 +132,7 @@ TEST_F(Journey, FirstStartSignInConnectDisconnectAndExitFromTheTray) {
   // The right one: the login goes, the account's servers are listed.
   SignIn(app, kEmail, kPassword);
   EXPECT_TRUE(app.WaitHidden("Velkmar Login"));
-  HWND servers = FindChildOfClass(main, "ComboBox");
+  HWND servers = FindControlOfClass(main, "ComboBox");
   ASSERT_TRUE(WaitUntil([&] { return ComboItems(servers).size() == 2; }, 10000));
   EXPECT_EQ(ComboItems(servers), (std::vector<std::string>{"Amsterdam", "London"}));
   EXPECT_EQ(ComboSelection(servers), 0);
@@ -141,16 +141,16 @@ TEST_F(Journey, FirstStartSignInConnectDisconnectAndExitFromTheTray) {
             std::string(kEmail) + "\r\n" + kPassword + "\r\n");
 
   // Connecting: the status window while the engine works, then the tunnel is up.
-  HWND connect = FindChildByText(main, "Establish Connection", "Button");
+  HWND connect = FindControl(main, "Button", "Establish Connection");
   ASSERT_TRUE(connect);
-  Click(connect);
+  Press(connect);
   HWND status = app.WaitShown("Status", 5000);
   ASSERT_TRUE(status);
   EXPECT_TRUE(Shows(status, "Establishing connection..."));
   EngineRecord engine = WaitForEngine();
   ASSERT_TRUE(engine.present);
   EXPECT_NE(engine.commandLine.find("nl1.vpn.velkmar.example"), std::string::npos);
-  EXPECT_EQ(WindowText(connect), "Disconnect");
+  EXPECT_EQ(TextOf(connect), "Disconnect");
   Shot(app, "3-connecting");
   EXPECT_TRUE(MenuShows(app.OpenTrayMenu(), "Stop Protection"));
   app.CloseTrayMenu();
@@ -166,15 +166,15 @@ TEST_F(Journey, FirstStartSignInConnectDisconnectAndExitFromTheTray) {
   app.CloseTrayMenu();
 
   // "Don't show this message again", then OK: the flag is written.
-  Click(FindChildByText(established, "Don't show this message again", "Button"));
-  Click(FindChildByText(established, "OK", "Button"));
+  Press(FindControl(established, "Button", "Don't show this message again"));
+  Press(FindControl(established, "Button", "OK"));
   EXPECT_TRUE(app.WaitHidden("Connection established"));
   EXPECT_EQ(Setting("Info", "x2"), "1");
   EXPECT_TRUE(Shows(main, "Connection is securely routed through the server."));
 
   // Disconnect: the engine is stopped and the window has its inactive look again.
-  Click(connect);
-  EXPECT_TRUE(WaitUntil([&] { return WindowText(connect) == "Establish Connection"; }, 5000));
+  Press(connect);
+  EXPECT_TRUE(WaitUntil([&] { return TextOf(connect) == "Establish Connection"; }, 5000));
   EXPECT_TRUE(WaitUntil([&] { return ProcessGone(engine.pid); }, 5000));
   EXPECT_TRUE(Shows(main, "Directly connected to Internet"));
   EXPECT_TRUE(MenuShows(app.OpenTrayMenu(), "Start Protection"));
@@ -206,7 +206,7 @@ TEST_F(Journey, RememberedAccountConnectsByItselfAndTheEngineRefusesTheLogin) {
   ASSERT_TRUE(engine.present) << "the engine was not started";
   EXPECT_NE(engine.commandLine.find("nl1.vpn.velkmar.example"), std::string::npos);
   EXPECT_FALSE(app.IsShown("Velkmar Login"));
-  HWND connect = FindChildByText(main, "Disconnect", "Button");
+  HWND connect = FindControl(main, "Button", "Disconnect");
   EXPECT_TRUE(connect);
 
   // The engine words its refusal as OpenVPN 2.6 does and ends: the client notices the end,
@@ -215,9 +215,9 @@ TEST_F(Journey, RememberedAccountConnectsByItselfAndTheEngineRefusesTheLogin) {
   ASSERT_TRUE(notice);
   EXPECT_TRUE(Shows(notice, "You are now disconnected from our server"));
   EXPECT_TRUE(WaitUntil([&] {
-    return FindChildByText(main, "Establish Connection", "Button") != nullptr;
+    return FindControl(main, "Button", "Establish Connection") != nullptr;
   }, 5000));
-  Click(FindChildByText(notice, "OK", "Button"));
+  Press(FindControl(notice, "Button", "OK"));
   EXPECT_TRUE(app.WaitHidden("Disconnected"));
   EXPECT_TRUE(Shows(main, "Directly connected to Internet"));
   EXPECT_TRUE(WaitUntil([&] { return ProcessGone(engine.pid); }, 5000));
@@ -242,7 +242,7 @@ TEST_F(Journey, StartupSwitchStaysInTheTrayUntilItsIconIsClicked) {
   HWND main = app.WaitShown("Velkmar");
   ASSERT_TRUE(main);
   // The first showing signs in with the remembered account and lists its servers.
-  HWND servers = FindChildOfClass(main, "ComboBox");
+  HWND servers = FindControlOfClass(main, "ComboBox");
   EXPECT_TRUE(WaitUntil([&] { return ComboItems(servers).size() == 2; }, 10000));
   std::vector<std::string> requests = service.RequestLines();
   EXPECT_EQ(CountStarting(requests, "GET /checkreg.php"), 1);

@@ -1,4 +1,5 @@
 // The window framework's forms and controls driven as a user and as the program drive them.
+#include "platform/antifreeze.h"
 #include "platform/shell.h"
 #include "platform/stdctrls.h"
 #include "platform/timer.h"
@@ -119,6 +120,39 @@ TEST(Forms, ShowModalKeepsTimersAndPostedMessagesRunningUntilAButtonEndsIt) {
   EXPECT_TRUE(mainDisabledMeanwhile);
   EXPECT_TRUE(IsWindowEnabled(main->Handle()));
   EXPECT_FALSE(IsWindowVisible(dialog->Handle()));
+}
+
+// The dialog keys (Tab, the default button) of our windows are handled in every message loop,
+// the wait for a web call included. The keyboard focus itself depends on which window of the
+// whole test session is in front, so what is checked is that the key went through the dialog
+// key handling, which reports each message it is given to the thread's message filter.
+static HWND gTabTarget = nullptr;
+static int gDialogKeys = 0;
+static LRESULT CALLBACK CountDialogKeys(int code, WPARAM w, LPARAM l) {
+  auto* m = reinterpret_cast<MSG*>(l);
+  if (code == MSGF_DIALOGBOX && m->hwnd == gTabTarget && m->message == WM_KEYDOWN) ++gDialogKeys;
+  return CallNextHookEx(nullptr, code, w, l);
+}
+
+TEST(Forms, DialogKeysAreHandledInEveryMessageLoopAlsoWhileAWebCallWaits) {
+  ClientApp client;
+  TTestForm* f = MakeForm(client.App.get());
+  f->Show();
+  gTabTarget = f->ok->Handle();
+  HHOOK hook = SetWindowsHookExA(WH_MSGFILTER, CountDialogKeys, nullptr, GetCurrentThreadId());
+  ASSERT_NE(hook, nullptr);
+  const std::pair<const char*, std::function<void()>> loops[] = {
+      {"application", [] { Application->ProcessMessages(); }},
+      {"web call", [] { RunOffWindowThread([] { Sleep(200); }); }},
+  };
+  for (const auto& [name, loop] : loops) {
+    SCOPED_TRACE(name);
+    gDialogKeys = 0;
+    PostMessageA(gTabTarget, WM_KEYDOWN, VK_TAB, 0);
+    loop();
+    EXPECT_EQ(gDialogKeys, 1);
+  }
+  UnhookWindowsHookEx(hook);
 }
 
 TEST(Forms, CloseAsksFirstAndClosingTheMainWindowEndsTheProgram) {

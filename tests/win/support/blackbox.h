@@ -34,6 +34,8 @@ public:
   // Waits until the window with this caption is shown (or hidden); returns it, or null.
   HWND WaitShown(const std::string& caption, unsigned timeoutMs = 10000) const;
   bool WaitHidden(const std::string& caption, unsigned timeoutMs = 10000) const;
+  // The program's own top-level windows (its menus and the tray icon's window left out).
+  std::vector<TopWindow> Windows() const;
   // Captions of the program's visible top-level windows.
   std::vector<std::string> ShownCaptions() const;
   // Saves the part of the screen that the program's visible windows (its menus included)
@@ -54,8 +56,14 @@ private:
   ChildProcess FProcess;
 };
 
-// The `index`th child control of the class `className` (at any depth).
-HWND FindChildOfClass(HWND parent, const char* className, int index = 0);
+// A child control of `parent` (at any depth) of the window class `cls` whose text is `text`.
+HWND FindControl(HWND parent, const char* cls, const std::string& text);
+// The `index`th child control of the window class `cls` (at any depth), in z-order.
+HWND FindControlOfClass(HWND parent, const char* cls, int index = 0);
+// A window's text, asked of its own thread (another process's window answers itself).
+std::string TextOf(HWND window);
+// A press of a button or check box, as a click does; returns at once.
+void Press(HWND button);
 // Replaces an edit's text by typing it (select all, then one character message per byte).
 void Type(HWND edit, const std::string& text);
 // The combo box's list items and its selected index.
