@@ -17,7 +17,6 @@
 #include "platform/forms.h"
 #include "platform/reboot.h"
 #include "tests/win/support/client.h"
-#include "tests/win/support/blackbox.h"
 #include "tests/win/support/process.h"
 #include "tests/win/support/pump.h"
 
@@ -115,7 +114,7 @@ TEST(YesNoQuestion, ModalQuestionCentredWithNoAsTheCancelAnswer) {
       HWND q = WaitForOwnWindow("A question");
       if (!q) return;
       found = true;
-      EXPECT_TRUE(FindControl(q, "Static", "Is this the text?"));
+      EXPECT_TRUE(FindChildByText(q, "Is this the text?", "Static"));
       HWND icon = nullptr;
       for (HWND child : ChildWindows(q))
         if ((GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) icon = child;
@@ -129,8 +128,8 @@ TEST(YesNoQuestion, ModalQuestionCentredWithNoAsTheCancelAnswer) {
       EXPECT_NEAR((r.left + r.right) / 2, (work.left + work.right) / 2, 1);
       EXPECT_NEAR((r.top + r.bottom) / 2, (work.top + work.bottom) / 2, 1);
       switch (c.answer) {
-        case Yes: Press(FindControl(q, "Button", "&Yes")); break;
-        case No: Press(FindControl(q, "Button", "&No")); break;
+        case Yes: Click(FindChildByText(q, "&Yes", "Button")); break;
+        case No: Click(FindChildByText(q, "&No", "Button")); break;
         case Enter: PressKey(q, VK_RETURN); break;
         case Escape: PressKey(q, VK_ESCAPE); break;
         case Close: PostMessageA(q, WM_SYSCOMMAND, SC_CLOSE, 0); break;
@@ -178,7 +177,7 @@ std::thread PressNextOnTheNotice() {
   return std::thread([] {
     for (int i = 0; i < 400; ++i) {
       if (importantmsg && IsWindowVisible(importantmsg->Handle())) {
-        Press(FindControl(importantmsg->Handle(), "Button", "Next >>"));
+        Click(FindChildByText(importantmsg->Handle(), "Next >>"));
         return;
       }
       Sleep(25);

@@ -9,7 +9,6 @@
 #include <memory>
 
 #include "tests/win/support/files.h"
-#include "tests/win/support/blackbox.h"
 #include "tests/win/support/process.h"
 #include "tests/win/support/pump.h"
 
@@ -99,14 +98,14 @@ const char* Name(Answer a) {
 std::string DialogText(HWND dialog) {
   std::string text;
   for (HWND c : ChildWindows(dialog))
-    if (lstrcmpiA(ClassOf(c).c_str(), "Static") == 0 && !TextOf(c).empty()) text += TextOf(c);
+    if (lstrcmpiA(ClassOf(c).c_str(), "Static") == 0 && !WindowText(c).empty()) text += WindowText(c);
   return text;
 }
 
 void Give(HWND dialog, Answer a) {
   switch (a) {
-    case Answer::Yes: Press(FindControl(dialog, "Button", "&Yes")); break;
-    case Answer::No: Press(FindControl(dialog, "Button", "&No")); break;
+    case Answer::Yes: Click(FindChildByText(dialog, "&Yes", "Button")); break;
+    case Answer::No: Click(FindChildByText(dialog, "&No", "Button")); break;
     case Answer::Escape: PressKey(dialog, VK_ESCAPE); break;
     case Answer::Close: PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0); break;
   }
@@ -146,7 +145,7 @@ protected:
         [&] {
           for (const auto& w : p.Windows()) {
             if (w.visible && w.caption == "Velkmar Installer")
-              next = FindControl(w.hwnd, "Button", "Next >>");
+              next = FindChildByText(w.hwnd, "Next >>");
             if (next) return true;
           }
           return false;
@@ -154,7 +153,7 @@ protected:
         20000))
         << "no driver notice";
     if (byClosing) PostMessageA(GetAncestor(next, GA_ROOT), WM_CLOSE, 0, 0);
-    else Press(next);
+    else Click(next);
   }
   // The tool's record: one entry per run, its arguments and its working folder.
   std::vector<std::string> ToolRuns(const std::string& folder) {
@@ -173,7 +172,7 @@ protected:
     HWND box = p.WaitForWindow("Velkmar", "#32770");
     ASSERT_TRUE(box) << "no error box";
     EXPECT_EQ(DialogText(box).substr(0, textStart.size()), textStart) << DialogText(box);
-    Press(FindControl(box, "Button", "OK"));
+    Click(FindChildByText(box, "OK", "Button"));
   }
 
   Routing savedRouting;
@@ -196,7 +195,7 @@ TEST_F(InstallerTest, RoutingAlreadyOnIsLeftAloneAndTheStartQuestionEndsTheRun) 
     HWND q = p->WaitForWindow(kStartCaption, "#32770");
     ASSERT_TRUE(q) << "no start question";
     EXPECT_EQ(DialogText(q), kStartText);
-    EXPECT_TRUE(FindControl(q, "Button", "&Yes") && FindControl(q, "Button", "&No"));
+    EXPECT_TRUE(FindChildByText(q, "&Yes", "Button") && FindChildByText(q, "&No", "Button"));
     Give(q, c.answer);
     EXPECT_EQ(p->WaitForExit(), 0);
     EXPECT_TRUE(p->Children("Velkmar.exe").empty()) << "the client was started";

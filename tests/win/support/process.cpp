@@ -1,5 +1,4 @@
 #include "tests/win/support/process.h"
-#include "tests/win/support/blackbox.h"
 
 #include <tlhelp32.h>
 #include <winternl.h>
@@ -43,7 +42,7 @@ BOOL CALLBACK CollectTop(HWND w, LPARAM p) {
   auto* c = reinterpret_cast<Collect*>(p);
   DWORD pid = 0;
   GetWindowThreadProcessId(w, &pid);
-  if (pid == c->pid) c->windows.push_back({w, ClassOf(w), TextOf(w), IsWindowVisible(w) != FALSE});
+  if (pid == c->pid) c->windows.push_back({w, ClassOf(w), WindowText(w), IsWindowVisible(w) != FALSE});
   return TRUE;
 }
 
@@ -99,10 +98,31 @@ std::vector<HWND> ChildWindows(HWND parent) {
   return out;
 }
 
+HWND FindChildByText(HWND parent, const std::string& text, const std::string& className) {
+  for (HWND c : ChildWindows(parent))
+    if (WindowText(c) == text && (className.empty() || lstrcmpiA(ClassOf(c).c_str(), className.c_str()) == 0))
+      return c;
+  return nullptr;
+}
+
+std::string WindowText(HWND w) {
+  char text[2048] = "";
+  DWORD_PTR n = 0;
+  SendMessageTimeoutA(w, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
+                      5000, &n);
+  return std::string(text, n);
+}
+
 std::string ClassOf(HWND w) {
   char cls[128] = "";
   GetClassNameA(w, cls, sizeof cls);
   return cls;
+}
+
+void Click(HWND button) {
+  // A click that opens a modal loop in the other program would return only when that loop
+  // ends: post it instead of waiting for it.
+  PostMessageA(button, BM_CLICK, 0, 0);
 }
 
 void PressKey(HWND window, WPARAM key) {

@@ -1,6 +1,5 @@
-// Black-box driving of a program started as its own process from any working folder: its
-// top-level windows of every class (the system's dialogs too), its children and its end. The
-// controls are found and pressed with the helpers of blackbox.h.
+// Black-box driving of a program started as its own process: its top-level windows, their
+// controls by the texts a user sees, its children and its end.
 #pragma once
 #include <windows.h>
 
@@ -42,7 +41,12 @@ private:
 
 // Children of a window (any depth) in z-order.
 std::vector<HWND> ChildWindows(HWND parent);
+// The first child of `parent` with this text and window class (any class when empty).
+HWND FindChildByText(HWND parent, const std::string& text, const std::string& className = "");
+std::string WindowText(HWND w);
 std::string ClassOf(HWND w);
+// Presses a button as a click would, without waiting for what the click starts.
+void Click(HWND button);
 // A key pressed in the window that has the keyboard focus in `window`'s thread.
 void PressKey(HWND window, WPARAM key);
 // The command line a running process was started with.
