@@ -40,14 +40,6 @@ bool Shows(HWND window, const std::string& text) {
   return WaitUntil([&] { return ShowsText(window, text); }, 3000);
 }
 
-bool ProcessGone(unsigned long pid) {
-  HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, pid);
-  if (!h) return true;
-  bool gone = WaitForSingleObject(h, 0) == WAIT_OBJECT_0;
-  CloseHandle(h);
-  return gone;
-}
-
 int CountStarting(const std::vector<std::string>& lines, const std::string& prefix) {
   return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
     return l.rfind(prefix, 0) == 0;
@@ -87,7 +79,7 @@ protected:
     ASSERT_TRUE(login);
     Type(FindControlOfClass(login, "Edit", 0), email);
     Type(FindControlOfClass(login, "Edit", 1), password);
-    Press(FindControl(login, "Button", "Login"));
+    Click(FindChildByText(login, "Login", "Button"));
   }
 
   // With VELKMAR_SCREENSHOTS naming a folder, the journey leaves a picture of each step there.
@@ -113,7 +105,7 @@ TEST_F(Journey, FirstStartSignInConnectDisconnectAndExitFromTheTray) {
   HWND welcome = app.WaitShown("Welcome", 3000);
   ASSERT_TRUE(welcome) << "no welcome notice";
   EXPECT_TRUE(Shows(welcome, "Thank you for trying Velkmar."));
-  Press(FindControl(welcome, "Button", "OK"));
+  Click(FindChildByText(welcome, "OK", "Button"));
   EXPECT_TRUE(app.WaitHidden("Welcome"));
   EXPECT_EQ(Setting("Info", "first"), "1");
 
@@ -124,7 +116,7 @@ TEST_F(Journey, FirstStartSignInConnectDisconnectAndExitFromTheTray) {
   HWND message = app.WaitShown("Message");
   ASSERT_TRUE(message);
   EXPECT_TRUE(Shows(message, "Your registration"));
-  Press(FindControl(message, "Button", "OK"));
+  Click(FindChildByText(message, "OK", "Button"));
   EXPECT_TRUE(app.WaitHidden("Message"));
   EXPECT_TRUE(app.IsShown("Velkmar Login"));
   EXPECT_FALSE(FileExists(folder + "OpenVPN\\pass.txt"));
@@ -141,16 +133,16 @@ TEST_F(Journey, FirstStartSignInConnectDisconnectAndExitFromTheTray) {
             std::string(kEmail) + "\r\n" + kPassword + "\r\n");
 
   // Connecting: the status window while the engine works, then the tunnel is up.
-  HWND connect = FindControl(main, "Button", "Establish Connection");
+  HWND connect = FindChildByText(main, "Establish Connection", "Button");
   ASSERT_TRUE(connect);
-  Press(connect);
+  Click(connect);
   HWND status = app.WaitShown("Status", 5000);
   ASSERT_TRUE(status);
   EXPECT_TRUE(Shows(status, "Establishing connection..."));
   EngineRecord engine = WaitForEngine();
   ASSERT_TRUE(engine.present);
   EXPECT_NE(engine.commandLine.find("nl1.vpn.velkmar.example"), std::string::npos);
-  EXPECT_EQ(TextOf(connect), "Disconnect");
+  EXPECT_EQ(WindowText(connect), "Disconnect");
   Shot(app, "3-connecting");
   EXPECT_TRUE(MenuShows(app.OpenTrayMenu(), "Stop Protection"));
   app.CloseTrayMenu();
@@ -166,15 +158,15 @@ TEST_F(Journey, FirstStartSignInConnectDisconnectAndExitFromTheTray) {
   app.CloseTrayMenu();
 
   // "Don't show this message again", then OK: the flag is written.
-  Press(FindControl(established, "Button", "Don't show this message again"));
-  Press(FindControl(established, "Button", "OK"));
+  Click(FindChildByText(established, "Don't show this message again", "Button"));
+  Click(FindChildByText(established, "OK", "Button"));
   EXPECT_TRUE(app.WaitHidden("Connection established"));
   EXPECT_EQ(Setting("Info", "x2"), "1");
   EXPECT_TRUE(Shows(main, "Connection is securely routed through the server."));
 
   // Disconnect: the engine is stopped and the window has its inactive look again.
-  Press(connect);
-  EXPECT_TRUE(WaitUntil([&] { return TextOf(connect) == "Establish Connection"; }, 5000));
+  Click(connect);
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(connect) == "Establish Connection"; }, 5000));
   EXPECT_TRUE(WaitUntil([&] { return ProcessGone(engine.pid); }, 5000));
   EXPECT_TRUE(Shows(main, "Directly connected to Internet"));
   EXPECT_TRUE(MenuShows(app.OpenTrayMenu(), "Start Protection"));
@@ -206,7 +198,7 @@ TEST_F(Journey, RememberedAccountConnectsByItselfAndTheEngineRefusesTheLogin) {
   ASSERT_TRUE(engine.present) << "the engine was not started";
   EXPECT_NE(engine.commandLine.find("nl1.vpn.velkmar.example"), std::string::npos);
   EXPECT_FALSE(app.IsShown("Velkmar Login"));
-  HWND connect = FindControl(main, "Button", "Disconnect");
+  HWND connect = FindChildByText(main, "Disconnect", "Button");
   EXPECT_TRUE(connect);
 
   // The engine words its refusal as OpenVPN 2.6 does and ends: the client notices the end,
@@ -215,9 +207,9 @@ TEST_F(Journey, RememberedAccountConnectsByItselfAndTheEngineRefusesTheLogin) {
   ASSERT_TRUE(notice);
   EXPECT_TRUE(Shows(notice, "You are now disconnected from our server"));
   EXPECT_TRUE(WaitUntil([&] {
-    return FindControl(main, "Button", "Establish Connection") != nullptr;
+    return FindChildByText(main, "Establish Connection", "Button") != nullptr;
   }, 5000));
-  Press(FindControl(notice, "Button", "OK"));
+  Click(FindChildByText(notice, "OK", "Button"));
   EXPECT_TRUE(app.WaitHidden("Disconnected"));
   EXPECT_TRUE(Shows(main, "Directly connected to Internet"));
   EXPECT_TRUE(WaitUntil([&] { return ProcessGone(engine.pid); }, 5000));

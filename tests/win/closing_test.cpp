@@ -8,6 +8,7 @@
 #include "platform/trayicon.h"
 #include "tests/win/support/client.h"
 #include "tests/win/support/engine_standin.h"
+#include "tests/win/support/process.h"
 #include "tests/win/support/pump.h"
 
 #include <windows.h>
@@ -30,14 +31,6 @@ unsigned long StartEngine(const ClientApp& client) {
   EngineRecord r;
   EXPECT_TRUE(PumpMessagesUntil([&] { return (r = ReadEngineRecord(record)).present; }, 10000));
   return r.pid;
-}
-
-bool ProcessGone(unsigned long pid) {
-  HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, pid);
-  if (!h) return true;
-  bool gone = WaitForSingleObject(h, 0) == WAIT_OBJECT_0;
-  CloseHandle(h);
-  return gone;
 }
 
 void TrayMouse(UINT message) {

@@ -212,29 +212,11 @@ void RunningProgram::CloseTrayMenu() const {
   WaitUntil([&] { return Find(kMenuClass, open) == nullptr; }, 5000);
 }
 
-HWND FindControl(HWND parent, const char* cls, const std::string& text) {
-  for (HWND c : ChildWindows(parent))
-    if (lstrcmpiA(ClassOf(c).c_str(), cls) == 0 && TextOf(c) == text) return c;
-  return nullptr;
-}
-
 HWND FindControlOfClass(HWND parent, const char* cls, int index) {
   for (HWND c : ChildWindows(parent))
     if (lstrcmpiA(ClassOf(c).c_str(), cls) == 0 && index-- == 0) return c;
   return nullptr;
 }
-
-std::string TextOf(HWND window) {
-  char text[2048] = "";
-  DWORD_PTR n = 0;
-  // A hung window is not waited for long.
-  if (!SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text),
-                           SMTO_ABORTIFHUNG, 5000, &n))
-    return "";
-  return std::string(text, n);
-}
-
-void Press(HWND button) { PostMessageA(button, BM_CLICK, 0, 0); }
 
 void Type(HWND edit, const std::string& text) {
   SendMessageA(edit, EM_SETSEL, 0, -1);

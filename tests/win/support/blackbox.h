@@ -56,14 +56,8 @@ private:
   ChildProcess FProcess;
 };
 
-// A child control of `parent` (at any depth) of the window class `cls` whose text is `text`.
-HWND FindControl(HWND parent, const char* cls, const std::string& text);
 // The `index`th child control of the window class `cls` (at any depth), in z-order.
 HWND FindControlOfClass(HWND parent, const char* cls, int index = 0);
-// A window's text, asked of its own thread (another process's window answers itself).
-std::string TextOf(HWND window);
-// A press of a button or check box, as a click does; returns at once.
-void Press(HWND button);
 // Replaces an edit's text by typing it (select all, then one character message per byte).
 void Type(HWND edit, const std::string& text);
 // The combo box's list items and its selected index.

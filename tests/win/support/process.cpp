@@ -92,6 +92,14 @@ std::vector<DWORD> ChildProcess::Children(const std::string& exeName) const {
   return out;
 }
 
+bool ProcessGone(DWORD pid) {
+  HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, pid);
+  if (!h) return true;
+  bool gone = WaitForSingleObject(h, 0) == WAIT_OBJECT_0;
+  CloseHandle(h);
+  return gone;
+}
+
 std::vector<HWND> ChildWindows(HWND parent) {
   std::vector<HWND> out;
   EnumChildWindows(parent, CollectChild, reinterpret_cast<LPARAM>(&out));

@@ -39,6 +39,9 @@ private:
   DWORD FPid = 0;
 };
 
+// True when no process with this id runs (any more).
+bool ProcessGone(DWORD pid);
+
 // Children of a window (any depth) in z-order.
 std::vector<HWND> ChildWindows(HWND parent);
 // The first child of `parent` with this text and window class (any class when empty).
