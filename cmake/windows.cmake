@@ -54,7 +54,7 @@ file(GLOB FIXTURE_PROGRAMS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/fixtures/
 set(FIXTURE_TARGETS)
 foreach(src IN LISTS FIXTURE_PROGRAMS)
   get_filename_component(name ${src} NAME_WE)
-  add_executable(fixture_${name} ${src})
+  add_executable(fixture_${name} ${src} ${CMAKE_SOURCE_DIR}/tests/fixtures/fixture.rc)
   set_target_properties(fixture_${name} PROPERTIES OUTPUT_NAME ${name}
                         RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fixtures)
   target_link_options(fixture_${name} PRIVATE ${STATIC_RUNTIME})

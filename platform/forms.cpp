@@ -287,9 +287,17 @@ bool TApplication::HandleMessage() {
 
 std::string TApplication::ExeName() const {
   if (!ExeNameOverride.empty()) return ExeNameOverride;
-  char path[MAX_PATH * 2];
-  DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
-  return std::string(path, n);
+  // A name outside the Latin alphabets takes two or three bytes a character: the buffer grows
+  // until the whole path fits.
+  std::string path(MAX_PATH, '\0');
+  for (;;) {
+    DWORD n = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n < path.size() || path.size() >= 65536) {
+      path.resize(n < path.size() ? n : path.size());
+      return path;
+    }
+    path.resize(path.size() * 2);
+  }
 }
 
 int TApplication::ParamCount() const {

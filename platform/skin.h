@@ -1,5 +1,6 @@
 // The skin components: they keep their stored settings (the look is the system's own), and
-// the skin provider draws and answers the caption's title buttons.
+// the skin provider places the caption's text, leaves out its icon when asked, and draws and
+// answers the caption's title buttons.
 #pragma once
 #include "platform/controls.h"
 #include "platform/forms.h"

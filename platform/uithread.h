@@ -17,6 +17,7 @@
 enum TAppMessage : UINT {
   WM_VK_RUN = WM_APP + 1,       // to the message-only window: run the work in lParam
   WM_VK_TRAYICON = WM_APP + 2,  // to the tray icon's window: a mouse message of the icon
+  WM_VK_MAKEBROWSER = WM_APP + 3,  // a web view to itself: make the browser now the thread is free
 };
 
 // The window property that ties one of our windows to its object (see TWinControl::FromHandle).

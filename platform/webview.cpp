@@ -76,9 +76,6 @@ const TNames kRightClickMenu = {
 };
 constexpr unsigned kUnknownMenuBit = 1u << 6;
 
-// Posted by the view to itself: make the browser now that the window thread is free.
-constexpr UINT kMakeBrowser = WM_USER + 1;
-
 const TNames kRightClickShortCuts = {
     {"rcsBack", 1u << 0},           {"rcsForward", 1u << 1},
     {"rcsSaveBackground", 1u << 2}, {"rcsSetAsBackground", 1u << 3},
@@ -426,9 +423,9 @@ void TEmbeddedWB::BoundsChanged() {
 void TEmbeddedWB::PaintWindow(HDC dc) {}
 
 LRESULT TEmbeddedWB::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == kMakeBrowser) {
+  if (msg == WM_VK_MAKEBROWSER) {
     FCreatePosted = false;
-    Application->Dispatch([this] { EnsureBrowser(); });
+    RunHandler([this] { EnsureBrowser(); });
     return 0;
   }
   if (msg == WM_SIZE) BoundsChanged();
@@ -440,7 +437,7 @@ void TEmbeddedWB::Navigate(const std::wstring& url) {
   ++FNavigateCount;
   if (!FTriedCreate) {
     FNavigatePending = true;
-    if (!FCreatePosted) FCreatePosted = PostMessageA(Handle(), kMakeBrowser, 0, 0) != FALSE;
+    if (!FCreatePosted) FCreatePosted = PostMessageA(Handle(), WM_VK_MAKEBROWSER, 0, 0) != FALSE;
     if (!FCreatePosted) EnsureBrowser();
     return;
   }

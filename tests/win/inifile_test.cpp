@@ -132,7 +132,7 @@ TEST_F(IniFileTest, WrittenValuesReadBackUnchanged) {
   TIniFile ini(FPath);
   const std::string values[] = {
       "plain", "a b  c", "\"quoted\"", "'single'", "\"", "\"\"", "\"mixed'", "'", "x\"y\"",
-      "a=b", "; not a comment", "[NotASection]", "tab\tinside", "caf\xe9", std::string(2047, 'w'),
+      "a=b", "; not a comment", "[NotASection]", "tab\tinside", "caf\xc3\xa9", std::string(2047, 'w'),
   };
   for (const std::string& v : values) {
     ini.WriteString("S", "k", v);

@@ -49,7 +49,7 @@ TEST_F(Fetch, SendsTheBuiltPathAndQueryExactlyAndTheServiceSeesTheValuesAsTyped)
   struct Case { std::string email, password, answer; };
   const Case cases[] = {
       {"demo@velkmar.com", "demo-pass", "OK"},
-      {"odd+mail@example.com", "p&ss #+%=\\ w\xE9rd", "OK"},  // decoded whole by the service
+      {"odd+mail@example.com", "p&ss #+%=\\ w\xC3\xA9rd", "OK"},  // decoded whole by the service
       {"user@example.com", "secret&email=demo@velkmar.com", "NO"},  // no extra parameter
       {"", "", "NO"},
   };

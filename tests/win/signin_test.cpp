@@ -167,7 +167,8 @@ TEST_F(SignIn, AcceptedAccountWritesTheCredentialsOpensTheAccountAndListsTheServ
     Lines servers;
   } cases[] = {
       {"demo@velkmar.com", "demo-pass", true, kDemoServers},
-      {"odd+mail@example.com", "p&ss #+%=\\ w\xE9rd", false, {"Zurich"}},
+      // The program runs with UTF-8 as its code page: an accented letter is two bytes.
+      {"odd+mail@example.com", "p&ss #+%=\\ w\xC3\xA9rd", false, {"Zurich"}},
   };
   for (const auto& c : cases) {
     Form1->Show();
