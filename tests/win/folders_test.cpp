@@ -12,6 +12,8 @@
 #include "tests/win/support/blackbox.h"
 #include "tests/win/support/client.h"
 #include "tests/win/support/engine_standin.h"
+#include "tests/win/support/files.h"
+#include "tests/win/support/process.h"
 #include "tests/win/support/pump.h"
 
 #include <windows.h>
@@ -155,6 +157,23 @@ TEST(NonAnsiFolder, TheBuiltProgramPointsTheRunValueAtItself) {
     EXPECT_EQ(RegValue(HKEY_CURRENT_USER, kLayers, f.wide + L"Velkmar.exe"), L"RUNASADMIN");
   }
   DeleteRunValue();
+}
+
+// The installer's driver script, written into such a folder and run there ("/uninstall" runs
+// it without a window).
+TEST(NonAnsiFolder, TheDriverScriptRunsInTheFolder) {
+  Folder f;
+  std::string fixtures = VELKMAR_TEST_BINARY_DIR "/fixtures/tapinstall.exe";
+  for (char& c : fixtures) c = c == '/' ? '\\' : c;
+  ASSERT_TRUE(CopyFileA(VELKMAR_TEST_BINARY_DIR "/app/Velkmar.exe", (f.path + "Velkmar.exe").c_str(),
+                        FALSE));
+  CreateDirectoryA((f.path + "OpenVPN").c_str(), nullptr);
+  ASSERT_TRUE(CopyFileA(fixtures.c_str(), (f.path + "OpenVPN\\tapinstall.exe").c_str(), FALSE));
+  ChildProcess p(f.path + "Velkmar.exe", "/uninstall", MakeScratchFolder("Velkmar elsewhere"));
+  EXPECT_EQ(p.WaitForExit(), 0);
+  EXPECT_EQ(ReadWide(f.wide + L"OpenVPN\\tapinstall-record.txt"),
+            "remove tap0901\t" + f.path + "OpenVPN\r\n");
+  EXPECT_FALSE(FileExists(f.path + "uninstall.bat"));
 }
 
 } // namespace
