@@ -5,6 +5,8 @@
 #include "client/main2.h"
 #include "client/service.h"
 #include "platform/doscommand.h"
+#include "platform/edits.h"
+#include "platform/forms.h"
 #include "platform/inifiles.h"
 #include "platform/stdctrls.h"
 #include "platform/text.h"
@@ -89,6 +91,17 @@ TEST(NonAnsiFolder, TheProgramTakesUtf8WhereTheSystemCodePageCannotHoldTheName) 
   EXPECT_EQ(GetACP(), 65001u);
   Folder f;
   EXPECT_EQ(f.path.substr(f.path.size() - 19), std::string(kName) + "\\");
+  // What the user types comes out whole, two bytes a letter.
+  TApplication app;
+  TForm form(nullptr);
+  auto* edit = new TsEdit(&form);
+  edit->SetParent(&form);
+  SetWindowTextW(edit->Handle(), kWideName);
+  EXPECT_EQ(edit->Text(), kName);
+  edit->SetText(kName);
+  wchar_t back[32] = L"";
+  GetWindowTextW(edit->Handle(), back, 32);
+  EXPECT_STREQ(back, kWideName);
 }
 
 TEST(NonAnsiFolder, SettingsAutostartCredentialsPagesAndEngine) {
