@@ -200,12 +200,6 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       break;
-    default:
-      if (msg >= WM_APP) {
-        bool handled = false;
-        RunHandler([&] { handled = HandleAppMessage(msg, wParam, lParam); });
-        if (handled) return 0;
-      }
   }
   return TWinControl::WndProc(msg, wParam, lParam);
 }

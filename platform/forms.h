@@ -87,9 +87,6 @@ protected:
   // Called after the layout has been read and the VK_COMPONENT members are set, before the
   // components finish loading: the form connects their events.
   virtual void BindComponents() {}
-  // Messages of the program's own (WM_APP and above, numbered in platform/uithread.h) sent to
-  // the form.
-  virtual bool HandleAppMessage(UINT msg, WPARAM wParam, LPARAM lParam) { return false; }
 
   void CreateParams(TCreateParams& params) override;
 

@@ -535,3 +535,14 @@ TEST_F(DosCommandTest, AProgramTheEngineLeavesBehindDoesNotHoldTheRun) {
     }
   }
 }
+
+TEST_F(DosCommandTest, TheEndHandlerCanStartTheNextRun) {
+  Start("out one\nexit 1\n");
+  int told = 0;
+  dos.OnRunEnded = [&](TObject*, const TRunEndInfo& end) {
+    if (++told == 1) dos.Execute();  // the same script again
+  };
+  ASSERT_TRUE(PumpMessagesUntil([&] { return told == 2; }, 10000));
+  EXPECT_FALSE(dos.IsRunning());
+  EXPECT_EQ(Lines(target), (std::vector<std::string>{"one", "one"}));
+}
