@@ -202,6 +202,8 @@ void TimePhases(const std::string& folder, int runs) {
   double prev = 0;
   for (const std::string& name : order) {
     double m = Median(at[name]);
+    // Inner marks that took no time (a window whose system window comes later) are left out.
+    if (name[0] == ' ' && m - prev < 0.1) continue;
     std::printf("  %8.1f  %+7.1f  %s\n", m, m - prev, name.c_str());
     prev = m;
   }
