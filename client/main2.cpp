@@ -11,6 +11,7 @@
 #include "platform/doscommand.h"
 #include "platform/inifiles.h"
 #include "platform/menus.h"
+#include "platform/phases.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
 #include "platform/text.h"
@@ -119,7 +120,9 @@ void TForm2::FormCreate(TObject* Sender) {
   ServiceBaseUrl = LoadServiceBaseUrl(*SettingsFile);
   sWebLabel1->URL = SiteRootUrl(ServiceBaseUrl);
   sWebLabel3->URL = FaqPageUrl(ServiceBaseUrl);
+  PhaseMark("FormCreate: folders, settings file, service address");
   ApplyAutostart(ReadStartUp(*SettingsFile));
+  PhaseMark("FormCreate: autostart");
 }
 
 void TForm2::sCheckBox1Click(TObject* Sender) {

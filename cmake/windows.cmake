@@ -6,11 +6,16 @@ add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-cast-function-type)
 add_compile_options(-msse2 -mfpmath=sse)
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601
                         _WIN32_IE=0x0800 STRICT)
+# Optimised for size: the program's time goes to the system's calls, not to its own code, and
+# a smaller image is quicker to load.
+set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
 # One self-contained executable: no mingw runtime DLLs beside it.
 set(STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
 
-# oleaut32 is not linked: the program looks its functions up at their first call (olelib.h).
-set(VELKMAR_WIN_LIBS comctl32 gdi32 user32 shell32 ole32 uuid crypt32
+# ole32, oleaut32 and crypt32 are not linked: the program looks their functions up at their first
+# call (olelib.h, protect.cpp).
+set(VELKMAR_WIN_LIBS comctl32 gdi32 user32 shell32 uuid
                      advapi32 uxtheme msimg32 ws2_32 version)
 
 file(GLOB_RECURSE VELKMAR_WIN_SOURCES CONFIGURE_DEPENDS
@@ -71,7 +76,7 @@ set(VELKMAR_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 
 file(GLOB TEST_SUPPORT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win/support/*.cpp)
 add_library(velkmar_testsupport STATIC ${TEST_SUPPORT})
-target_link_libraries(velkmar_testsupport PUBLIC velkmar_core GTest::gtest ole32 oleaut32)
+target_link_libraries(velkmar_testsupport PUBLIC velkmar_core GTest::gtest ole32 oleaut32 crypt32)
 target_compile_definitions(velkmar_testsupport PUBLIC
   VELKMAR_TEST_BINARY_DIR="${WIN_BINARY_DIR}" VELKMAR_TEST_SOURCE_DIR="${WIN_SOURCE_DIR}")
 

@@ -51,9 +51,9 @@ void TsSpeedButton::CreateParams(TCreateParams& p) {
   p.ExStyle = 0;
 }
 
-void TsSpeedButton::HandleCreated() { UpdateTip(); }
+void TsSpeedButton::PointerOver() { UpdateTip(); }
 
-// The tooltip that shows the hint, made with the button's window.
+// The tooltip that shows the hint. It follows the pointer over the button from then on.
 void TsSpeedButton::UpdateTip() {
   if (FHandle && !FTip && ShowHint && !Hint.empty()) {
     FTip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0,

@@ -30,11 +30,12 @@ public:
   int Spacing = 4;   // pixels between picture and caption
   void CommandNotify(WORD code) override;
   void DrawItem(DRAWITEMSTRUCT* dis) override;
+  // The hint's tooltip is made the first time the pointer comes over the button.
+  void PointerOver() override;
   bool SetProperty(const std::string& name, const TPropValue& value) override;
 
 protected:
   void CreateParams(TCreateParams& p) override;
-  void HandleCreated() override;
 
 private:
   void UpdateTip();

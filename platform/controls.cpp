@@ -422,7 +422,12 @@ LRESULT TWinControl::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_SETCURSOR:
-      if (reinterpret_cast<HWND>(wParam) == FHandle && LOWORD(lParam) == HTCLIENT) {
+      if (reinterpret_cast<HWND>(wParam) != FHandle) {
+        if (TWinControl* c = FromHandle(reinterpret_cast<HWND>(wParam)); c && c->FParent == this)
+          RunHandler([c] { c->PointerOver(); });
+        break;
+      }
+      if (LOWORD(lParam) == HTCLIENT) {
         POINT pt;
         GetCursorPos(&pt);
         ScreenToClient(FHandle, &pt);

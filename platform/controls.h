@@ -168,6 +168,8 @@ public:
 
   // Handlers of notifications that the parent window reflects to this control.
   virtual void CommandNotify(WORD code) {}
+  // The pointer is over this control's window (its parent saw the window's WM_SETCURSOR).
+  virtual void PointerOver() {}
   virtual LRESULT Notify(NMHDR* hdr) { return 0; }
   virtual void DrawItem(DRAWITEMSTRUCT* dis) {}
 

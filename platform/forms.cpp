@@ -1,8 +1,9 @@
 #include "platform/forms.h"
 #include "platform/layout.h"
+#include "platform/olestart.h"
+#include "platform/phases.h"
 
 #include <commctrl.h>
-#include <ole2.h>
 #include <cstdlib>
 
 TApplication* Application = nullptr;
@@ -17,21 +18,26 @@ TForm::TForm(TComponent* AOwner) : TWinControl(AOwner) {
   FFont.Color = clWindowText;
 }
 
-void TForm::LoadLayout(const std::string& layoutName) {
-  LoadLayoutText(LoadLayoutResource(layoutName), layoutName);
+void TForm::LoadLayout(const std::string& layoutName, bool windowNow) {
+  LoadLayoutText(LoadLayoutResource(layoutName), layoutName, windowNow);
 }
 
-void TForm::LoadLayoutText(const std::string& text, const std::string& layoutName) {
+void TForm::LoadLayoutText(const std::string& text, const std::string& layoutName,
+                           bool windowNow) {
   TLayoutNode root = ParseLayout(text, layoutName);
+  PhaseMark("  layout read");
   if (root.ClassName != layoutName)
     throw ELayoutError(layoutName + "(" + std::to_string(root.Line) + "): the layout describes " +
                        root.ClassName);
   Name = root.Name;
   ApplyLayout(this, root, layoutName);
-  Handle();
+  PhaseMark("  components made");
+  if (windowNow) Handle();
+  PhaseMark("  windows made");
   for (const auto& bind : FBindings) bind();
   BindComponents();
   for (TComponent* c : std::vector<TComponent*>(Components())) c->Loaded();
+  PhaseMark("  components loaded");
 }
 
 void TForm::DoCreate() {
@@ -103,12 +109,15 @@ void TForm::Show() {
   }
   // An error in OnShow is reported, and the window is shown all the same.
   RunHandler([this] { if (OnShow) OnShow(this); });
+  PhaseMark(("show " + Name + ": OnShow").c_str());
   if (IsWindowVisible(h)) return;  // OnShow showed it already (a nested Show)
   if (Position == TPosition::poScreenCenter) CenterOnScreen();
   FVisible = true;
   ShowWindow(h, SW_SHOW);
+  PhaseMark(("show " + Name + ": on screen").c_str());
   SetForegroundWindow(h);
   UpdateWindow(h);
+  PhaseMark(("show " + Name + ": painted").c_str());
 }
 
 void TForm::Hide() {
@@ -220,7 +229,7 @@ TApplication::~TApplication() {
 
 void TApplication::Initialize() {
   WindowThreadWindow();
-  OleInitialize(nullptr);
+  ScheduleOle();  // COM for this thread, started when first needed
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES | ICC_TAB_CLASSES};
   InitCommonControlsEx(&icc);
 }
@@ -231,8 +240,10 @@ void TApplication::FinishCreateForm(TForm* form) {
   // The layout is named after the form's class: the type name without its length prefix.
   size_t i = 0;
   while (i < cls.size() && isdigit(static_cast<unsigned char>(cls[i]))) ++i;
-  form->LoadLayout(cls.substr(i));
+  // The main window's system window is made at once; the others' when they are first needed.
+  form->LoadLayout(cls.substr(i), form == FMainForm);
   form->DoCreate();
+  PhaseMark("  OnCreate");
 }
 
 void TApplication::Run() {

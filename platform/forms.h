@@ -30,10 +30,12 @@ public:
 
   // Builds the form from the stored layout named after the form's class (its resource): every
   // component with all its properties first, then the windows; then binds the VK_COMPONENT
-  // members, runs BindComponents, and finishes each component's loading.
-  void LoadLayout(const std::string& layoutName);
+  // members, runs BindComponents, and finishes each component's loading. With windowNow false
+  // the windows are left until the form is first shown or its window is otherwise needed.
+  void LoadLayout(const std::string& layoutName, bool windowNow = true);
   // The same from layout text (tests build windows of their own this way).
-  void LoadLayoutText(const std::string& text, const std::string& layoutName);
+  void LoadLayoutText(const std::string& text, const std::string& layoutName,
+                      bool windowNow = true);
 
   // Shows the window (OnShow runs before it is on screen); a visible window comes to the front.
   void Show();

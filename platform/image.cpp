@@ -13,14 +13,28 @@ TImage::~TImage() {
 }
 
 void TImage::SetPicture(const std::string& resourceName) {
+  if (!PictureResourceExists(resourceName))
+    throw EPropertyError("no picture resource " + resourceName);
   if (FBitmap) DeleteObject(FBitmap);
-  FBitmap = LoadPictureResource(resourceName, Transparent, &FBmpW, &FBmpH);
-  if (!FBitmap) throw EPropertyError("no picture resource " + resourceName);
-  if (AutoSize) SetBounds(FLeft, FTop, FBmpW, FBmpH);
+  FBitmap = nullptr;
+  FPicture = resourceName;
+  FDecoded = false;
+  if (AutoSize) {
+    Decode();
+    if (!FBitmap) throw EPropertyError("picture resource " + resourceName + " cannot be read");
+    SetBounds(FLeft, FTop, FBmpW, FBmpH);
+  }
   Invalidate();
 }
 
+void TImage::Decode() {
+  if (FDecoded || FPicture.empty()) return;
+  FDecoded = true;
+  FBitmap = LoadPictureResource(FPicture, Transparent, &FBmpW, &FBmpH);
+}
+
 void TImage::Paint() {
+  Decode();
   if (!FBitmap) return;
   int w = FBmpW, h = FBmpH;
   if (Stretch || (Proportional && (w > FWidth || h > FHeight))) {

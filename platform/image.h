@@ -5,6 +5,7 @@
 #include <string>
 
 // A picture from the executable's resources; Transparent keys out the bottom-left pixel's colour.
+// The picture is decoded when first drawn (at once when AutoSize needs its size).
 class TImage : public TGraphicControl {
 public:
   explicit TImage(TComponent* AOwner);
@@ -20,6 +21,9 @@ protected:
   void Paint() override;
 
 private:
+  void Decode();
+  std::string FPicture;  // the stored picture's name, decoded or not yet
+  bool FDecoded = false;
   HBITMAP FBitmap = nullptr;
   int FBmpW = 0, FBmpH = 0;
 };

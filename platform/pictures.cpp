@@ -1,11 +1,70 @@
 #include "platform/pictures.h"
+#include "platform/olelib.h"
+#include "platform/olestart.h"
+
+#include <olectl.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// A compressed picture (JPEG and the other formats of the OLE picture loader), decoded from a
+// stream over a copy of its bytes.
+HBITMAP DecodeCompressed(const void* bytes, DWORD size) {
+  EnsureOle();
+  HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, size);
+  if (!copy) return nullptr;
+  if (void* p = GlobalLock(copy)) {
+    memcpy(p, bytes, size);
+    GlobalUnlock(copy);
+  }
+  IStream* stream = nullptr;
+  if (FAILED(olelib::CreateStreamOnHGlobal(copy, TRUE, &stream)) || !stream) {
+    GlobalFree(copy);
+    return nullptr;
+  }
+  IPicture* picture = nullptr;
+  HRESULT hr = olelib::OleLoadPicture(stream, static_cast<LONG>(size), FALSE, IID_IPicture,
+                                      reinterpret_cast<void**>(&picture));
+  stream->Release();
+  if (FAILED(hr) || !picture) return nullptr;
+  HBITMAP out = nullptr;
+  short type = PICTYPE_NONE;
+  OLE_HANDLE handle = 0;
+  if (SUCCEEDED(picture->get_Type(&type)) && type == PICTYPE_BITMAP &&
+      SUCCEEDED(picture->get_Handle(&handle)))
+    // The picture owns its bitmap: keep a copy of our own.
+    out = static_cast<HBITMAP>(CopyImage(reinterpret_cast<HBITMAP>(static_cast<UINT_PTR>(handle)),
+                                         IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  picture->Release();
+  return out;
+}
+
+// A stored picture: a BITMAP resource, or an RCDATA resource holding a compressed picture.
+HBITMAP LoadStoredPicture(const std::string& name) {
+  HMODULE module = GetModuleHandleA(nullptr);
+  if (FindResourceA(module, name.c_str(), RT_BITMAP))
+    return static_cast<HBITMAP>(
+        LoadImageA(module, name.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  HRSRC res = FindResourceA(module, name.c_str(), RT_RCDATA);
+  if (!res) return nullptr;
+  const void* bytes = LockResource(LoadResource(module, res));
+  DWORD size = SizeofResource(module, res);
+  return bytes && size ? DecodeCompressed(bytes, size) : nullptr;
+}
+
+} // namespace
+
+bool PictureResourceExists(const std::string& name) {
+  HMODULE module = GetModuleHandleA(nullptr);
+  return FindResourceA(module, name.c_str(), RT_BITMAP) ||
+         FindResourceA(module, name.c_str(), RT_RCDATA);
+}
 
 HBITMAP LoadPictureResource(const std::string& name, bool keyTransparent, int* width, int* height) {
-  HBITMAP src = static_cast<HBITMAP>(
-      LoadImageA(GetModuleHandleA(nullptr), name.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  HBITMAP src = LoadStoredPicture(name);
   if (!src) return nullptr;
   BITMAP bm;
   GetObjectA(src, sizeof bm, &bm);

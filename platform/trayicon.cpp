@@ -1,4 +1,5 @@
 #include "platform/trayicon.h"
+#include "platform/phases.h"
 #include "platform/forms.h"
 #include "platform/imagelist.h"
 #include "platform/menus.h"
@@ -98,7 +99,9 @@ void TCoolTrayIcon::Loaded() {
     RunHandler([&] { OnStartup(this, show); });
     if (!show) Application->ShowMainForm = false;
   }
+  PhaseMark("tray icon: start-up handler");
   if (FIconVisible) Notify(NIM_ADD);
+  PhaseMark("tray icon: added");
 }
 
 void TCoolTrayIcon::HookMinimize() {

@@ -2,6 +2,7 @@
 #include "platform/forms.h"
 #include "platform/olelib.h"
 #include "platform/olestart.h"
+#include "platform/phases.h"
 
 #include <ole2.h>
 #include <exdisp.h>
@@ -334,7 +335,9 @@ void TEmbeddedWB::ApplySoundSetting() {
 void TEmbeddedWB::EnsureBrowser() {
   if (FTriedCreate) return;
   Handle();  // the browser is placed in the view's window
+  PhaseMark("web view: making the browser");
   CreateBrowser();
+  PhaseMark("web view: browser made");
   if (FNavigatePending) {
     FNavigatePending = false;
     --FNavigateCount;  // the recorded navigation, carried out now

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws the program's pictures: the main icon, the window bitmaps, the button glyphs and the
 image-list strips. Standard library only; run it from any folder, it writes next to itself.
+The driver notice's picture, which is not keyed, is stored as a baseline JPEG.
 
 Bitmaps are 24-bit with a magenta (#FF00FF) background where the picture is to be transparent:
 the image control and the image list key on the bottom-left pixel. Shapes are drawn at four
@@ -477,6 +478,155 @@ def bmp24(rows):
     return header + info + bytes(data)
 
 
+# ---------------------------------------------------------------------------------------------
+# A baseline JPEG (8-bit YCbCr, no subsampling, the standard luminance Huffman tables for all
+# three components) for pictures that need no transparency.
+
+ZIGZAG = [0, 1, 8, 16, 9, 2, 3, 10, 17, 24, 32, 25, 18, 11, 4, 5, 12, 19, 26, 33, 40, 48, 41,
+          34, 27, 20, 13, 6, 7, 14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30,
+          37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63]
+LUMA_Q = [16, 11, 10, 16, 24, 40, 51, 61, 12, 12, 14, 19, 26, 58, 60, 55, 14, 13, 16, 24, 40,
+          57, 69, 56, 14, 17, 22, 29, 51, 87, 80, 62, 18, 22, 37, 56, 68, 109, 103, 77, 24, 35,
+          55, 64, 81, 104, 113, 92, 49, 64, 78, 87, 103, 121, 120, 101, 72, 92, 95, 98, 112,
+          100, 103, 99]
+CHROMA_Q = [17, 18, 24, 47, 99, 99, 99, 99, 18, 21, 26, 66, 99, 99, 99, 99, 24, 26, 56, 99, 99,
+            99, 99, 99, 47, 66, 99, 99, 99, 99, 99, 99] + [99] * 32
+DC_BITS = [0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0]
+DC_VALUES = list(range(12))
+AC_BITS = [0, 2, 1, 3, 3, 2, 4, 3, 5, 5, 4, 4, 0, 0, 1, 0x7D]
+AC_VALUES = [
+    0x01, 0x02, 0x03, 0x00, 0x04, 0x11, 0x05, 0x12, 0x21, 0x31, 0x41, 0x06, 0x13, 0x51, 0x61,
+    0x07, 0x22, 0x71, 0x14, 0x32, 0x81, 0x91, 0xA1, 0x08, 0x23, 0x42, 0xB1, 0xC1, 0x15, 0x52,
+    0xD1, 0xF0, 0x24, 0x33, 0x62, 0x72, 0x82, 0x09, 0x0A, 0x16, 0x17, 0x18, 0x19, 0x1A, 0x25,
+    0x26, 0x27, 0x28, 0x29, 0x2A, 0x34, 0x35, 0x36, 0x37, 0x38, 0x39, 0x3A, 0x43, 0x44, 0x45,
+    0x46, 0x47, 0x48, 0x49, 0x4A, 0x53, 0x54, 0x55, 0x56, 0x57, 0x58, 0x59, 0x5A, 0x63, 0x64,
+    0x65, 0x66, 0x67, 0x68, 0x69, 0x6A, 0x73, 0x74, 0x75, 0x76, 0x77, 0x78, 0x79, 0x7A, 0x83,
+    0x84, 0x85, 0x86, 0x87, 0x88, 0x89, 0x8A, 0x92, 0x93, 0x94, 0x95, 0x96, 0x97, 0x98, 0x99,
+    0x9A, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7, 0xA8, 0xA9, 0xAA, 0xB2, 0xB3, 0xB4, 0xB5, 0xB6,
+    0xB7, 0xB8, 0xB9, 0xBA, 0xC2, 0xC3, 0xC4, 0xC5, 0xC6, 0xC7, 0xC8, 0xC9, 0xCA, 0xD2, 0xD3,
+    0xD4, 0xD5, 0xD6, 0xD7, 0xD8, 0xD9, 0xDA, 0xE1, 0xE2, 0xE3, 0xE4, 0xE5, 0xE6, 0xE7, 0xE8,
+    0xE9, 0xEA, 0xF1, 0xF2, 0xF3, 0xF4, 0xF5, 0xF6, 0xF7, 0xF8, 0xF9, 0xFA]
+# Every run/size symbol exactly once, as many as the code lengths count.
+assert sorted(AC_VALUES) == sorted([0x00, 0xF0] + [r << 4 | s for r in range(16)
+                                                   for s in range(1, 11)])
+assert sum(AC_BITS) == len(AC_VALUES) and sum(DC_BITS) == len(DC_VALUES)
+
+
+def huffman_codes(bits, values):
+    """Canonical codes: symbol -> (code, length)."""
+    codes, code, k = {}, 0, 0
+    for length in range(1, 17):
+        for _ in range(bits[length - 1]):
+            codes[values[k]] = (code, length)
+            code += 1
+            k += 1
+        code <<= 1
+    return codes
+
+
+def scaled_quant(table, quality):
+    scale = 5000 // quality if quality < 50 else 200 - 2 * quality
+    return [min(255, max(1, (q * scale + 50) // 100)) for q in table]
+
+
+COS = [[math.cos((2 * x + 1) * u * math.pi / 16) * (math.sqrt(0.5) if u == 0 else 1.0)
+        for x in range(8)] for u in range(8)]
+
+
+def fdct(block):
+    """The 8 x 8 forward DCT of 64 level-shifted samples (row-major)."""
+    rows = [[sum(block[y * 8 + x] * COS[u][x] for x in range(8)) / 2 for u in range(8)]
+            for y in range(8)]
+    return [sum(rows[y][u] * COS[v][y] for y in range(8)) / 2
+            for v in range(8) for u in range(8)]
+
+
+class BitWriter:
+    def __init__(self):
+        self.out = bytearray()
+        self.acc = 0
+        self.n = 0
+
+    def put(self, code, length):
+        self.acc = (self.acc << length) | code
+        self.n += length
+        while self.n >= 8:
+            self.n -= 8
+            byte = (self.acc >> self.n) & 0xFF
+            self.out.append(byte)
+            if byte == 0xFF:
+                self.out.append(0)  # byte stuffing
+        self.acc &= (1 << self.n) - 1
+
+    def flush(self):
+        if self.n:
+            self.put((1 << (8 - self.n)) - 1, 8 - self.n)  # pad with one bits
+
+
+def magnitude(v):
+    size = abs(v).bit_length()
+    return size, (v if v >= 0 else v + (1 << size) - 1)
+
+
+def jpeg(rows, quality=90):
+    h, w = len(rows), len(rows[0])
+    planes = [[], [], []]
+    for row in rows:
+        for r, g, b in row:
+            planes[0].append(0.299 * r + 0.587 * g + 0.114 * b)
+            planes[1].append(128 - 0.168736 * r - 0.331264 * g + 0.5 * b)
+            planes[2].append(128 + 0.5 * r - 0.418688 * g - 0.081312 * b)
+    quants = [scaled_quant(LUMA_Q, quality), scaled_quant(CHROMA_Q, quality)]
+    dc_codes = huffman_codes(DC_BITS, DC_VALUES)
+    ac_codes = huffman_codes(AC_BITS, AC_VALUES)
+    bw = BitWriter()
+    previous_dc = [0, 0, 0]
+    for by in range(0, h, 8):
+        for bx in range(0, w, 8):
+            for comp in range(3):
+                plane = planes[comp]
+                # Blocks past the edge repeat the last row and column.
+                block = [plane[min(by + y, h - 1) * w + min(bx + x, w - 1)] - 128
+                         for y in range(8) for x in range(8)]
+                coef = fdct(block)
+                q = quants[min(comp, 1)]
+                zz = [int(round(coef[ZIGZAG[i]] / q[ZIGZAG[i]])) for i in range(64)]
+                diff = zz[0] - previous_dc[comp]
+                previous_dc[comp] = zz[0]
+                size, bits = magnitude(diff)
+                bw.put(*dc_codes[size])
+                if size:
+                    bw.put(bits, size)
+                run = 0
+                for v in zz[1:]:
+                    if v == 0:
+                        run += 1
+                        continue
+                    while run > 15:
+                        bw.put(*ac_codes[0xF0])
+                        run -= 16
+                    size, bits = magnitude(v)
+                    bw.put(*ac_codes[run << 4 | size])
+                    bw.put(bits, size)
+                    run = 0
+                if run:
+                    bw.put(*ac_codes[0x00])  # end of block
+    bw.flush()
+
+    def segment(marker, body):
+        return struct.pack(">BBH", 0xFF, marker, len(body) + 2) + body
+
+    out = b"\xFF\xD8"
+    out += segment(0xE0, b"JFIF\0" + struct.pack(">BBBHHBB", 1, 1, 0, 1, 1, 0, 0))
+    out += segment(0xDB, b"".join(bytes([i]) + bytes(q[ZIGZAG[k]] for k in range(64))
+                                  for i, q in enumerate(quants)))
+    out += segment(0xC0, struct.pack(">BHHB", 8, h, w, 3) +
+                   bytes([1, 0x11, 0, 2, 0x11, 1, 3, 0x11, 1]))
+    out += segment(0xC4, bytes([0x00] + DC_BITS + DC_VALUES) + bytes([0x10] + AC_BITS + AC_VALUES))
+    out += segment(0xDA, bytes([3, 1, 0x00, 2, 0x00, 3, 0x00, 0, 63, 0]))
+    return out + bytes(bw.out) + b"\xFF\xD9"
+
+
 def and_mask(opaque):
     """The icon's AND mask, bottom-up, 1 where transparent; rows padded to 32 bits."""
     h, w = len(opaque), len(opaque[0])
@@ -583,7 +733,9 @@ def main():
     keyed_bitmap("server.bmp", 32, 32, lambda c: server(c, 0, 0))
     keyed_bitmap("refresh.bmp", 16, 16, lambda c: refresh_arrows(c, 0, 0))
     keyed_bitmap("help.bmp", 16, 16, lambda c: question_mark(c, 0, 0, 16, BLUE_DARK))
-    keyed_bitmap("drivernote.bmp", 198, 158, drivernote)
+    c = Canvas(198, 158)
+    drivernote(c)
+    save("drivernote.jpg", jpeg(c.keyed()))
 
     def menu_strip(c):
         gold_padlock(c, 0, 0)

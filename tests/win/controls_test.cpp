@@ -144,7 +144,15 @@ TEST(Controls, SkinProviderPlacesTheCaptionAndLeavesOutTheIcon) {
 TEST(Controls, SpeedButtonShowsTheHintItsLayoutGives) {
   ClientApp client;
   TControlsForm* f = MakeForm(client.App.get());
-  HWND tip = TipOf(f->Get<TsSpeedButton>("hinted")->Handle());
+  HWND hinted = f->Get<TsSpeedButton>("hinted")->Handle();
+  // The tooltip is made when the pointer first comes over the button.
+  EXPECT_EQ(TipOf(hinted), nullptr);
+  auto pointTo = [](HWND w) {
+    SendMessageA(w, WM_SETCURSOR, reinterpret_cast<WPARAM>(w), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  };
+  pointTo(hinted);
+  pointTo(hinted);
+  HWND tip = TipOf(hinted);
   ASSERT_NE(tip, nullptr);
   ASSERT_EQ(SendMessageA(tip, TTM_GETTOOLCOUNT, 0, 0), 1);
   char text[80] = "";
@@ -155,7 +163,9 @@ TEST(Controls, SpeedButtonShowsTheHintItsLayoutGives) {
   SendMessageA(tip, TTM_GETTEXTA, 0, reinterpret_cast<LPARAM>(&ti));
   EXPECT_STREQ(text, "Refresh");
   // A hint without ShowHint stays unshown.
-  EXPECT_EQ(TipOf(f->Get<TsSpeedButton>("plain")->Handle()), nullptr);
+  HWND plain = f->Get<TsSpeedButton>("plain")->Handle();
+  pointTo(plain);
+  EXPECT_EQ(TipOf(plain), nullptr);
 }
 
 TEST(Controls, MultiLinePageControlPutsTabsThatDoNotFitOnMoreRows) {

@@ -3,6 +3,10 @@
 #include "platform/shell.h"
 #include "platform/stdctrls.h"
 #include "platform/timer.h"
+#include "client/info.h"
+#include "client/main2.h"
+#include "client/msgs.h"
+#include "client/progress.h"
 #include "tests/win/support/client.h"
 #include "tests/win/support/pump.h"
 
@@ -86,6 +90,25 @@ TEST(Forms, OnShowRunsBeforeTheWindowIsOnScreenAndItsErrorDoesNotStopTheShowing)
   GetClientRect(f->Handle(), &rc);
   EXPECT_EQ(rc.right, 300);
   EXPECT_EQ(rc.bottom, 200);
+}
+
+TEST(Forms, OnlyTheMainWindowGetsItsSystemWindowAtCreationTheOthersWhenFirstShown) {
+  ClientApp client;
+  client.CreateClientWindows();
+  EXPECT_TRUE(Form2->HandleAllocated());
+  for (TForm* f : std::initializer_list<TForm*>{Form4, Form5, Form6})
+    EXPECT_FALSE(f->HandleAllocated()) << f->Name;
+  // Shown later, the notice has its controls and belongs to the main window.
+  Form4->Show();
+  ASSERT_TRUE(IsWindowVisible(Form4->Handle()));
+  EXPECT_EQ(GetWindow(Form4->Handle(), GW_OWNER), Form2->Handle());
+  HWND ok = Form4->sButton1->Handle();
+  EXPECT_EQ(GetAncestor(ok, GA_ROOT), Form4->Handle());
+  EXPECT_TRUE(IsWindowVisible(ok));
+  char text[32] = "";
+  GetWindowTextA(ok, text, sizeof text);
+  EXPECT_STREQ(text, "OK");
+  Form4->Hide();
 }
 
 TEST(Forms, OnCreateErrorIsShownAndTheWindowExists) {

@@ -176,7 +176,9 @@ namespace {
 std::thread PressNextOnTheNotice() {
   return std::thread([] {
     for (int i = 0; i < 400; ++i) {
-      if (importantmsg && IsWindowVisible(importantmsg->Handle())) {
+      // Only a window the window thread has made: Handle() would make it on this thread.
+      if (importantmsg && importantmsg->HandleAllocated() &&
+          IsWindowVisible(importantmsg->Handle())) {
         Click(FindChildByText(importantmsg->Handle(), "Next >>"));
         return;
       }

@@ -36,8 +36,10 @@ std::vector<std::string> Visible(const std::vector<TopWindow>& ws) {
   return v;
 }
 
-const std::multiset<std::string> kClientWindows = {"Velkmar", "Velkmar Login", "You need to know...",
-                                                   "Message", "Status"};
+// The client's system windows right after a start: the main window's is made at once, the
+// login window's when its first showing opens it; the notice, message and status windows get
+// theirs only when first shown.
+const std::multiset<std::string> kClientWindows = {"Velkmar", "Velkmar Login"};
 
 } // namespace
 
@@ -47,7 +49,7 @@ TEST(ProgramStart, AnyFirstArgumentButTheSwitchesStartsTheClient) {
     // Not the first start, so that no welcome notice joins the windows while they are counted.
     WriteFileBytes(folder + "settings.ini", "[Info]\r\nfirst=1\r\n");
     RunningProgram p(folder, args);
-    auto ws = WaitForWindows(p, 5, true);
+    auto ws = WaitForWindows(p, 2, true);
     EXPECT_EQ(Captions(ws), kClientWindows) << "args: " << args;
     // The main window, and the login window its first showing opens (no remembered account).
     auto visible = Visible(ws);
@@ -59,8 +61,9 @@ TEST(ProgramStart, AnyFirstArgumentButTheSwitchesStartsTheClient) {
 TEST(ProgramStart, StartupSwitchShowsNoWindow) {
   std::string folder = MakeScratchFolder("Velkmar start");
   RunningProgram p(folder, "/startup");
-  auto ws = WaitForWindows(p, 5, false);
-  EXPECT_EQ(Captions(ws), kClientWindows);
+  auto ws = WaitForWindows(p, 1, false);
+  // Only the hidden main window: no first showing, so no login window either.
+  EXPECT_EQ(Captions(ws), (std::multiset<std::string>{"Velkmar"}));
   EXPECT_TRUE(Visible(ws).empty());
 }
 
@@ -88,7 +91,7 @@ TEST(ProgramStart, UninstallStartsNoClientAndLeavesSettingsAndAutostartAlone) {
 TEST(ProgramEnd, CloseRequestsHideTheWindowThenEndTheProgram) {
   std::string folder = MakeScratchFolder("Velkmar end");
   RunningProgram p(folder, "");
-  WaitForWindows(p, 5, true);
+  WaitForWindows(p, 2, true);
   HWND main = p.Window("Velkmar");
   ASSERT_NE(main, nullptr);
   ASSERT_TRUE(IsWindowVisible(main));
@@ -104,7 +107,7 @@ TEST(ProgramEnd, CloseRequestsHideTheWindowThenEndTheProgram) {
 TEST(ProgramEnd, EndOfTheSessionIsNotRefused) {
   std::string folder = MakeScratchFolder("Velkmar end");
   RunningProgram p(folder, "");
-  WaitForWindows(p, 5, true);
+  WaitForWindows(p, 2, true);
   HWND main = p.Window("Velkmar");
   ASSERT_NE(main, nullptr);
   DWORD_PTR answer = 0;
