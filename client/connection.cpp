@@ -72,6 +72,9 @@ void TForm2::sButton1Click(TObject* Sender) {
   sLabel2->SetCaption(kStatusConnecting);
   Form6->Show();
   Application->ProcessMessages();
+  // "Exit" chosen meanwhile (here, or during the login that pressed this button): the program
+  // is ending, so no engine may start that nobody would stop.
+  if (Application->Terminated()) return;
   dos->Stop();
   // Raises the list's index error when the lists have lost the selected entry meanwhile.
   const std::string entry = ServerAddresses->Get(sComboBox1->ItemIndex());

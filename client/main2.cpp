@@ -51,13 +51,14 @@ std::string EscapedFolderOf(const std::string& programFolder) {
 TForm2::TForm2(TComponent* AOwner) : TForm(AOwner) {}
 
 TForm2::~TForm2() {
-  // The other windows have gone already. Codes on their way are dropped, the runner tells no
-  // end, and the engine's reading thread hands nothing more over once it is stopped.
-  FAlive.reset();
+  // The other windows have gone already. The runner tells no end, its reading thread hands
+  // nothing more over once it is stopped, and codes still on their way are then dropped (the
+  // reading thread takes its own reference to FAlive, so FAlive goes only after it).
   if (dos) {
     dos->OnRunEnded = nullptr;
     dos->Stop();
   }
+  FAlive.reset();
   delete SettingsFile;
   SettingsFile = nullptr;
   delete ServerNames;

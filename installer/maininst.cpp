@@ -161,9 +161,7 @@ int RemoveDriver(int timeLimitSeconds) {
   dos.MaxTimeAfterBeginning = timeLimitSeconds;
   dos.Execute();
   // The end of the run is told through the window thread's messages.
-  while (!ended) {
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
-    Application->ProcessMessages();
+  while (!ended && Application->HandleMessage()) {
   }
   DeleteScripts(folder);
   switch (end.How) {

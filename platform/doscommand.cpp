@@ -197,9 +197,22 @@ void TDosCommand::Execute() {
         ReadOutput(*r);
       } catch (...) {
         // Nothing may leave the thread (that would end the program). Without its reader the
-        // process would block on a full pipe, so the run ends here.
+        // process would block on a full pipe, so the run ends here, and its end is told as
+        // any end that was not asked for by a stop.
         TerminateProcess(r->process.get(), 0);
+        WaitForSingleObject(r->process.get(), 5000);
         FRunning = false;
+        if (WaitForSingleObject(r->stopEvent.get(), 0) != WAIT_OBJECT_0) {
+          DWORD code = 0;
+          GetExitCodeProcess(r->process.get(), &code);
+          try {
+            std::lock_guard<std::mutex> lock(FLock);
+            FEnd = {reExited, code, {}};
+            FEndDue = true;
+            PostWake();
+          } catch (...) {
+          }
+        }
       }
       SetEvent(r->finished.get());
     });

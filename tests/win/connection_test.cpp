@@ -425,3 +425,16 @@ TEST(EngineEnd, CodesOnTheirWayWhenTheMainWindowGoesAreDropped) {
   PumpMessagesFor(300);
   EXPECT_EQ(PendingEventCode, 0);
 }
+
+// "Exit" chosen while a connection is being made (during its pending messages, as a tray menu
+// choice is handled there) ends the program without starting the engine.
+TEST(Connection, ExitChosenWhileConnectingStartsNoEngine) {
+  Client c;
+  PostToWindowThread([] { Form2->Exit2->Click(); });
+  c.Press();
+  EXPECT_TRUE(Application->Terminated());
+  PumpMessagesFor(500);
+  EXPECT_FALSE(ReadEngineRecord(c.record).present);
+  EXPECT_FALSE(Form2->dos->IsRunning());
+  EXPECT_EQ(RunningEngines(), 0);
+}
