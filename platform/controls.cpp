@@ -234,8 +234,9 @@ void TWinControl::CreateHandle() {
   SetPropA(FHandle, kWindowObjectProperty, this);
   SendMessageA(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(EffectiveFont().Handle()), FALSE);
   HandleCreated();
+  // Hidden children (a page control's other sheets, a hidden memo) get theirs when first shown.
   for (TControl* c : FControls)
-    if (c->IsWindowed()) static_cast<TWinControl*>(c)->Handle();
+    if (c->IsWindowed() && c->Visible()) static_cast<TWinControl*>(c)->Handle();
 }
 
 void TWinControl::DestroyHandle() {
@@ -272,6 +273,8 @@ void TWinControl::SetBounds(int left, int top, int width, int height) {
 void TWinControl::SetVisible(bool v) {
   FVisible = v;
   if (FHandle) ShowWindow(FHandle, v ? SW_SHOWNA : SW_HIDE);
+  // A control left without its window while hidden gets it when first shown.
+  else if (v && FParent && FParent->HandleAllocated()) CreateHandle();
   VisibleChanged();
 }
 

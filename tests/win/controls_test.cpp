@@ -41,6 +41,10 @@ const char kLayout[] =
     "      Caption = \"Account Information\"\n"
     "    TsTabSheet two\n"
     "      Caption = \"Settings and more\"\n"
+    "      TsCheckBox tick\n"
+    "        Left = 8\n"
+    "        Top = 8\n"
+    "        Caption = \"Tick\"\n"
     "    TsTabSheet three\n"
     "      Caption = \"About this program\"\n";
 
@@ -179,6 +183,25 @@ TEST(Controls, MultiLinePageControlPutsTabsThatDoNotFitOnMoreRows) {
   RECT first{};
   SendMessageA(pages->Handle(), TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
   EXPECT_GE(pages->ActivePage()->Top(), std::max(first.bottom, last.bottom));
+}
+
+TEST(Controls, ControlsOfAHiddenSheetGetTheirWindowsWhenItIsShownWithWhatWasSetMeanwhile) {
+  ClientApp client;
+  TControlsForm* f = MakeForm(client.App.get());
+  auto* tick = f->Get<TsCheckBox>("tick");
+  auto* two = f->Get<TsTabSheet>("two");
+  EXPECT_FALSE(tick->HandleAllocated());
+  tick->SetChecked(true);
+  EXPECT_TRUE(tick->Checked());
+  f->Get<TsPageControl>("pages")->SetTabIndex(1);
+  ASSERT_TRUE(tick->HandleAllocated());
+  EXPECT_TRUE(GetWindowLongA(tick->Handle(), GWL_STYLE) & WS_VISIBLE);
+  EXPECT_TRUE(GetWindowLongA(two->Handle(), GWL_STYLE) & WS_VISIBLE);
+  EXPECT_EQ(GetParent(tick->Handle()), two->Handle());
+  EXPECT_EQ(SendMessageA(tick->Handle(), BM_GETCHECK, 0, 0), BST_CHECKED);
+  char text[16] = "";
+  GetWindowTextA(tick->Handle(), text, sizeof text);
+  EXPECT_STREQ(text, "Tick");
 }
 
 TEST(Controls, SheetsOutlivingTheirPageControlAreLeftWithoutIt) {
