@@ -293,14 +293,16 @@ bool ShowsText(HWND window, const std::string& text, const char* fontName, int h
   return FindText(window, text, FontOf(fontName, height), nullptr);
 }
 
-bool MenuShows(HWND menu, const std::string& text) {
-  return menu && FindText(menu, text, MenuFont(), nullptr);
+// A menu is painted a little after it opens, the more so on a busy machine.
+bool MenuShows(HWND menu, const std::string& text, POINT* where) {
+  return menu && WaitUntil([&] { return FindText(menu, text, MenuFont(), where); }, 3000);
 }
+
+bool MenuShows(HWND menu, const std::string& text) { return MenuShows(menu, text, nullptr); }
 
 void ChooseMenuItem(HWND menu, const std::string& text) {
   POINT at{};
-  if (!menu || !FindText(menu, text, MenuFont(), &at))
-    throw std::runtime_error("the menu shows no item " + text);
+  if (!MenuShows(menu, text, &at)) throw std::runtime_error("the menu shows no item " + text);
   ClientToScreen(menu, &at);
   SetCursorPos(at.x, at.y);
   WaitUntil([] { return false; }, 100);  // the menu follows the pointer to the item

@@ -68,7 +68,7 @@ int ComboSelection(HWND combo);
 // colour: read back from the screen, the same pixels the user sees.
 bool ShowsText(HWND window, const std::string& text, const char* fontName = "MS Sans Serif",
                int height = -11);
-// The same for a menu, in the system's menu font.
+// The same for a menu, in the system's menu font, waiting a little for it to be painted.
 bool MenuShows(HWND menu, const std::string& text);
 // Clicks a menu's item where the screen shows its text, with the mouse as a user does.
 void ChooseMenuItem(HWND menu, const std::string& text);
