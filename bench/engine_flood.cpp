@@ -5,6 +5,7 @@
 // a one-second timer on the window thread and the memory growth of the process.
 //
 // Run: wine build/win32/bench_engine_flood.exe [lines]
+#include "bench/measure.h"
 #include <windows.h>
 
 #include <algorithm>
@@ -22,13 +23,6 @@
 namespace {
 
 long gLines = 200000;
-
-double Now() {
-  LARGE_INTEGER f, c;
-  QueryPerformanceFrequency(&f);
-  QueryPerformanceCounter(&c);
-  return double(c.QuadPart) / double(f.QuadPart);
-}
 
 // Committed private memory of the process, from its address space.
 size_t PrivateBytes() {

@@ -2,6 +2,7 @@
 // hidden bar (against an idle message loop), and the time of one painting against one plain
 // copy of a bitmap of the bar's size. Run by hand:  wine bench_marquee.exe [seconds, 10]
 // The system's CPU clock is coarse (10-16 ms steps): longer runs give steadier figures.
+#include "bench/measure.h"
 #include "controls/MarqueeBar.h"
 #include "platform/forms.h"
 #include "tests/win/support/pump.h"
@@ -24,29 +25,6 @@ struct Bar : TMarqueeBar {
     for (int i = 0; i < n; ++i) TimerTick(this);
   }
 };
-
-double CpuSeconds() {
-  FILETIME created, exited, kernel, user;
-  GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-  auto secs = [](const FILETIME& f) {
-    ULARGE_INTEGER v;
-    v.LowPart = f.dwLowDateTime;
-    v.HighPart = f.dwHighDateTime;
-    return v.QuadPart / 1e7;
-  };
-  return secs(kernel) + secs(user);
-}
-
-double Now() {
-  static LARGE_INTEGER freq = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return static_cast<double>(t.QuadPart) / freq.QuadPart;
-}
 
 // CPU milliseconds per second of wall time while the message loop runs for `seconds`.
 double CpuPerSecond(double seconds) {

@@ -4,6 +4,7 @@
 // started with "/startup" so that only the tray icon shows. Run by hand:
 //   wine bench_tray_idle.exe [seconds per run, 10] [runs, 3]
 // Runs alternate, bare loop then hidden client; the figures are the medians.
+#include "bench/measure.h"
 #include "platform/uithread.h"
 #include "tests/win/support/client.h"
 
@@ -15,29 +16,6 @@
 #include <vector>
 
 namespace {
-
-double CpuSeconds() {
-  FILETIME created, exited, kernel, user;
-  GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-  auto secs = [](const FILETIME& f) {
-    ULARGE_INTEGER v;
-    v.LowPart = f.dwLowDateTime;
-    v.HighPart = f.dwHighDateTime;
-    return v.QuadPart / 1e7;
-  };
-  return secs(kernel) + secs(user);
-}
-
-double Now() {
-  static LARGE_INTEGER freq = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return static_cast<double>(t.QuadPart) / freq.QuadPart;
-}
 
 struct Figures {
   double wakeups;  // per second
