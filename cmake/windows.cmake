@@ -16,7 +16,7 @@ set(STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
 # ole32, oleaut32 and crypt32 are not linked: the program looks their functions up at their first
 # call (olelib.h, protect.cpp).
 set(VELKMAR_WIN_LIBS comctl32 gdi32 user32 shell32 uuid
-                     advapi32 uxtheme msimg32 ws2_32 version)
+                     advapi32 uxtheme ws2_32 version)
 
 file(GLOB_RECURSE VELKMAR_WIN_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/platform/*.cpp ${CMAKE_SOURCE_DIR}/controls/*.cpp

@@ -95,7 +95,7 @@ void DrawPicture(HDC dc, HBITMAP bmp, int x, int y, int w, int h, int dw, int dh
   HDC mem = CreateCompatibleDC(dc);
   HGDIOBJ old = SelectObject(mem, bmp);
   BLENDFUNCTION bf{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-  AlphaBlend(dc, x, y, dw, dh, mem, 0, 0, w, h, bf);
+  GdiAlphaBlend(dc, x, y, dw, dh, mem, 0, 0, w, h, bf);  // gdi32's own: no msimg32 to load
   SelectObject(mem, old);
   DeleteDC(mem);
 }
