@@ -104,6 +104,10 @@ TEST_F(Journey, FirstStartSignInConnectDisconnectAndExitFromTheTray) {
   ASSERT_TRUE(app.WaitShown("Velkmar Login"));
   HWND welcome = app.WaitShown("Welcome", 3000);
   ASSERT_TRUE(welcome) << "no welcome notice";
+  // The notice and the login window both stay on top in the middle of the screen; the user
+  // brings the notice to the front to read it.
+  Shot(app, "0-welcome");
+  ClickCaption(welcome);
   EXPECT_TRUE(Shows(welcome, "Thank you for trying Velkmar."));
   Click(FindChildByText(welcome, "OK", "Button"));
   EXPECT_TRUE(app.WaitHidden("Welcome"));

@@ -300,6 +300,16 @@ bool MenuShows(HWND menu, const std::string& text, POINT* where) {
 
 bool MenuShows(HWND menu, const std::string& text) { return MenuShows(menu, text, nullptr); }
 
+void ClickCaption(HWND window) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  SetCursorPos((r.left + r.right) / 2,
+               r.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2);
+  MouseButton(MOUSEEVENTF_LEFTDOWN);
+  MouseButton(MOUSEEVENTF_LEFTUP);
+  WaitUntil([] { return false; }, 100);
+}
+
 void ChooseMenuItem(HWND menu, const std::string& text) {
   POINT at{};
   if (!MenuShows(menu, text, &at)) throw std::runtime_error("the menu shows no item " + text);

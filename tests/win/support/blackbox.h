@@ -70,5 +70,7 @@ bool ShowsText(HWND window, const std::string& text, const char* fontName = "MS 
                int height = -11);
 // The same for a menu, in the system's menu font, waiting a little for it to be painted.
 bool MenuShows(HWND menu, const std::string& text);
+// Clicks a window's caption with the mouse, as a user brings a window to the front.
+void ClickCaption(HWND window);
 // Clicks a menu's item where the screen shows its text, with the mouse as a user does.
 void ChooseMenuItem(HWND menu, const std::string& text);
