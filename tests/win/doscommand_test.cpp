@@ -498,7 +498,8 @@ TEST_F(DosCommandTest, AProgramTheEngineLeavesBehindDoesNotHoldTheRun) {
     bool stop;               // ended by Stop, else by the engine's own exit
   };
   for (const Case& c : {Case{"stopped", "out started\nwait\n", true},
-                        Case{"exits by itself", "out started\nsleep 300\nexit 4\n", false}}) {
+                        // Long enough for the other program to start printing on a busy machine.
+                        Case{"exits by itself", "out started\nsleep 2000\nexit 4\n", false}}) {
     SCOPED_TRACE(c.name);
     folder = MakeScratchFolder("dos command");
     const std::string childScript = folder + "child.txt";

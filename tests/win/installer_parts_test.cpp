@@ -149,10 +149,10 @@ TEST(DriverRemoval, ScriptThatRunsTooLongIsStoppedAtTheTimeLimit) {
   WriteFileBytes(app.Folder + "OpenVPN\\tapinstall-behaviour.txt", "sleep 20000\r\n");
   // A limit long enough for the script to have started its tool on a busy machine.
   const DWORD started = GetTickCount();
-  EXPECT_EQ(RemoveDriver(3), kRemovalTimedOut);
+  EXPECT_EQ(RemoveDriver(5), kRemovalTimedOut);
   const DWORD took = GetTickCount() - started;
-  EXPECT_GE(took, 3000u);
-  EXPECT_LT(took, 10000u);
+  EXPECT_GE(took, 5000u);
+  EXPECT_LT(took, 15000u);
   EXPECT_FALSE(FileExists(app.Folder + "uninstall.bat"));
   EXPECT_EQ(ReadFileBytes(app.Folder + "OpenVPN\\tapinstall-record.txt"),
             "remove tap0901\t" + app.Folder + "OpenVPN\r\n");

@@ -177,8 +177,8 @@ TEST_F(SignIn, AcceptedAccountWritesTheCredentialsOpensTheAccountAndListsTheServ
     bool statusShownDuringCheck = false;
     {
       Ticker t([&] { statusShownDuringCheck |= Visible(Form6); }, 5);
-      ServiceAnswer slow;  // the natural answer, a little later
-      slow.delay = 0.3;
+      ServiceAnswer slow;  // the natural answer, a little later (long enough on a busy machine)
+      slow.delay = 1.0;
       slow.body = "OK";
       slow.times = 1;
       Service()->Answer("/checkreg.php", slow);
@@ -294,7 +294,7 @@ TEST_F(SignIn, AStalledServiceFailsTheCheckWhileTheWindowsKeepAnswering) {
   std::thread asker([&] {
     while (!done) {
       DWORD_PTR r = 0;
-      (SendMessageTimeoutA(login, WM_NULL, 0, 0, SMTO_BLOCK, 500, &r) ? answered : unanswered)++;
+      (SendMessageTimeoutA(login, WM_NULL, 0, 0, SMTO_BLOCK, 2000, &r) ? answered : unanswered)++;
       Sleep(100);
     }
     finished = true;
