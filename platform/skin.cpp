@@ -80,15 +80,9 @@ bool TsSkinProvider::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESU
       return true;
     case WM_NCHITTEST: {
       POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      RECT wr;
-      GetWindowRect(h, &wr);
-      for (size_t i = 0; i < TitleButtons.size(); ++i) {
-        RECT b = TitleButtonRect(static_cast<int>(i));
-        OffsetRect(&b, wr.left, wr.top);
-        if (PtInRect(&b, pt)) {
-          result = HTBORDER;  // ours: not the caption, so no window drag starts here
-          return true;
-        }
+      if (TitleButtonAt(pt, nullptr) >= 0) {
+        result = HTBORDER;  // ours: not the caption, so no window drag starts here
+        return true;
       }
       // Without its icon the caption has no window menu button where the icon would be.
       if (!ShowAppIcon && DefWindowProcA(h, msg, wParam, lParam) == HTSYSMENU) {
@@ -100,24 +94,32 @@ bool TsSkinProvider::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESU
     case WM_NCLBUTTONDOWN: {
       if (wParam != HTBORDER) return false;
       POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      RECT wr;
-      GetWindowRect(h, &wr);
-      for (size_t i = 0; i < TitleButtons.size(); ++i) {
-        RECT b = TitleButtonRect(static_cast<int>(i));
-        OffsetRect(&b, wr.left, wr.top);
-        if (PtInRect(&b, pt)) {
-          TsTitleButton* btn = TitleButtons[i];
-          RunHandler([&] {
-            if (btn->OnMouseDown) btn->OnMouseDown(btn, mbLeft, 0, pt.x - b.left, pt.y - b.top);
-          });
-          result = 0;
-          return true;
-        }
-      }
-      return false;
+      RECT b;
+      const int i = TitleButtonAt(pt, &b);
+      if (i < 0) return false;
+      TsTitleButton* btn = TitleButtons[i];
+      RunHandler([&] {
+        if (btn->OnMouseDown) btn->OnMouseDown(btn, mbLeft, 0, pt.x - b.left, pt.y - b.top);
+      });
+      result = 0;
+      return true;
     }
   }
   return false;
+}
+
+int TsSkinProvider::TitleButtonAt(POINT screenPoint, RECT* screenRect) const {
+  RECT wr;
+  GetWindowRect(FForm->Handle(), &wr);
+  for (size_t i = 0; i < TitleButtons.size(); ++i) {
+    RECT b = TitleButtonRect(static_cast<int>(i));
+    OffsetRect(&b, wr.left, wr.top);
+    if (PtInRect(&b, screenPoint)) {
+      if (screenRect) *screenRect = b;
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
 }
 
 RECT TsSkinProvider::CaptionTextArea() const {

@@ -37,6 +37,8 @@ public:
   void Loaded() override;
   // Where title button i lies in window coordinates (relative to the window's top left).
   RECT TitleButtonRect(int index) const;
+  // The title button under a point of the screen (its index and screen rectangle), or -1.
+  int TitleButtonAt(POINT screenPoint, RECT* screenRect) const;
   // The part of the caption bar that holds the icon and the text, in window coordinates: from
   // the left frame to the first button on the right.
   RECT CaptionTextArea() const;
