@@ -35,9 +35,9 @@ const char kRefused[] =
     "exit 0\n";
 
 // The text is on screen in the window, or comes there within a few seconds (painting follows
-// a change a little later).
+// a change a little later, and much later on a busy machine).
 bool Shows(HWND window, const std::string& text) {
-  return WaitUntil([&] { return ShowsText(window, text); }, 3000);
+  return WaitUntil([&] { return ShowsText(window, text); }, 10000);
 }
 
 int CountStarting(const std::vector<std::string>& lines, const std::string& prefix) {

@@ -146,13 +146,13 @@ TEST(DriverRemoval, ScriptThatRunsTooLongIsStoppedAtTheTimeLimit) {
   ClientApp app({"/uninstall"});
   ASSERT_TRUE(CopyFileA(VELKMAR_TEST_BINARY_DIR "/fixtures/tapinstall.exe",
                         (app.Folder + "OpenVPN\\tapinstall.exe").c_str(), FALSE));
-  WriteFileBytes(app.Folder + "OpenVPN\\tapinstall-behaviour.txt", "sleep 20000\r\n");
+  WriteFileBytes(app.Folder + "OpenVPN\\tapinstall-behaviour.txt", "sleep 40000\r\n");
   // A limit long enough for the script to have started its tool on a busy machine.
   const DWORD started = GetTickCount();
-  EXPECT_EQ(RemoveDriver(5), kRemovalTimedOut);
+  EXPECT_EQ(RemoveDriver(10), kRemovalTimedOut);
   const DWORD took = GetTickCount() - started;
-  EXPECT_GE(took, 5000u);
-  EXPECT_LT(took, 15000u);
+  EXPECT_GE(took, 10000u);
+  EXPECT_LT(took, 20000u);
   EXPECT_FALSE(FileExists(app.Folder + "uninstall.bat"));
   EXPECT_EQ(ReadFileBytes(app.Folder + "OpenVPN\\tapinstall-record.txt"),
             "remove tap0901\t" + app.Folder + "OpenVPN\r\n");

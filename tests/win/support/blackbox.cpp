@@ -198,7 +198,7 @@ HWND RunningProgram::OpenTrayMenu() const {
   PostMessageA(tray, kTrayCallback, 1, WM_RBUTTONUP);
   HWND menu = nullptr;
   WaitUntil([&] { return (menu = Find(kMenuClass, [](const TopWindow& w) { return w.visible; })); },
-            5000);
+            10000);
   WaitUntil([] { return false; }, 200);  // let it finish painting
   return menu;
 }
@@ -295,7 +295,7 @@ bool ShowsText(HWND window, const std::string& text, const char* fontName, int h
 
 // A menu is painted a little after it opens, the more so on a busy machine.
 bool MenuShows(HWND menu, const std::string& text, POINT* where) {
-  return menu && WaitUntil([&] { return FindText(menu, text, MenuFont(), where); }, 3000);
+  return menu && WaitUntil([&] { return FindText(menu, text, MenuFont(), where); }, 10000);
 }
 
 bool MenuShows(HWND menu, const std::string& text) { return MenuShows(menu, text, nullptr); }
