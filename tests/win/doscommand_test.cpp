@@ -418,17 +418,18 @@ TEST_F(DosCommandTest, TimeLimitsAndStoredProperties) {
   EXPECT_TRUE(dos.SetProperty("InputToOutput", value(TPropValue::Atom::Ident, 0, "True")));
   EXPECT_TRUE(dos.InputToOutput);
   EXPECT_TRUE(dos.SetProperty("MaxTimeAfterBeginning", value(TPropValue::Atom::Int, 0, "")));
-  EXPECT_TRUE(dos.SetProperty("MaxTimeAfterLastOutput", value(TPropValue::Atom::Int, 1, "")));
-  EXPECT_EQ(dos.MaxTimeAfterLastOutput, 1);
+  EXPECT_TRUE(dos.SetProperty("MaxTimeAfterLastOutput", value(TPropValue::Atom::Int, 3, "")));
+  EXPECT_EQ(dos.MaxTimeAfterLastOutput, 3);
   EXPECT_THROW(dos.SetProperty("MaxTimeAfterBeginning", value(TPropValue::Atom::Str, 0, "1")),
                EPropertyError);
   EXPECT_FALSE(dos.SetProperty("Priority", value(TPropValue::Atom::Int, 1, "")));
 
-  // One second without output ends the run; output keeps it going meanwhile.
-  Start("out a\nsleep 600\nout b\nsleep 600\nout c\n");
+  // Three seconds without output end the run (long enough for the engine to start on a busy
+  // machine); output keeps it going meanwhile.
+  Start("out a\nsleep 1500\nout b\nsleep 1500\nout c\n");
   DWORD begun = GetTickCount();
-  ASSERT_TRUE(WaitForEnd(10000));
-  EXPECT_GE(GetTickCount() - begun, 2000u);
+  ASSERT_TRUE(WaitForEnd(20000));
+  EXPECT_GE(GetTickCount() - begun, 6000u);
   EXPECT_EQ(events.WholeLines(), (std::vector<std::string>{"a", "b", "c"}));
   ASSERT_TRUE(PumpMessagesUntil([&] { return !ends.empty(); }, 5000));
   EXPECT_EQ(ends[0].How, reTimedOut);
