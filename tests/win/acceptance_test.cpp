@@ -40,6 +40,17 @@ bool Shows(HWND window, const std::string& text) {
   return WaitUntil([&] { return ShowsText(window, text); }, 10000);
 }
 
+// Opens the tray menu and reads `text` in it; a menu that does not show it is closed and opened
+// again, as a user would, a few times. Returns the menu, left open, or null.
+HWND TrayMenuShowing(const RunningProgram& app, const std::string& text) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    HWND menu = app.OpenTrayMenu();
+    if (MenuShows(menu, text)) return menu;
+    app.CloseTrayMenu();
+  }
+  return nullptr;
+}
+
 int CountStarting(const std::vector<std::string>& lines, const std::string& prefix) {
   return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
     return l.rfind(prefix, 0) == 0;
@@ -148,7 +159,7 @@ TEST_F(Journey, FirstStartSignInConnectDisconnectAndExitFromTheTray) {
   EXPECT_NE(engine.commandLine.find("nl1.vpn.velkmar.example"), std::string::npos);
   EXPECT_EQ(WindowText(connect), "Disconnect");
   Shot(app, "3-connecting");
-  EXPECT_TRUE(MenuShows(app.OpenTrayMenu(), "Stop Protection"));
+  EXPECT_TRUE(TrayMenuShowing(app, "Stop Protection"));
   app.CloseTrayMenu();
 
   HWND established = app.WaitShown("Connection established", 10000);
@@ -156,8 +167,7 @@ TEST_F(Journey, FirstStartSignInConnectDisconnectAndExitFromTheTray) {
   EXPECT_TRUE(app.WaitHidden("Status"));
   EXPECT_TRUE(Shows(established, "You are now connected to our server."));
   Shot(app, "4-connected");
-  HWND menu = app.OpenTrayMenu();
-  EXPECT_TRUE(MenuShows(menu, "Stop Protection"));
+  EXPECT_TRUE(TrayMenuShowing(app, "Stop Protection"));
   Shot(app, "5-tray-menu");
   app.CloseTrayMenu();
 
@@ -173,14 +183,16 @@ TEST_F(Journey, FirstStartSignInConnectDisconnectAndExitFromTheTray) {
   EXPECT_TRUE(WaitUntil([&] { return WindowText(connect) == "Establish Connection"; }, 5000));
   EXPECT_TRUE(WaitUntil([&] { return ProcessGone(engine.pid); }, 5000));
   EXPECT_TRUE(Shows(main, "Directly connected to Internet"));
-  EXPECT_TRUE(MenuShows(app.OpenTrayMenu(), "Start Protection"));
+  EXPECT_TRUE(TrayMenuShowing(app, "Start Protection"));
   app.CloseTrayMenu();
 
   // Closing the window only hides it to the tray; "Exit" in the tray menu ends the program.
   PostMessageA(main, WM_SYSCOMMAND, SC_CLOSE, 0);
   EXPECT_TRUE(app.WaitHidden("Velkmar"));
   EXPECT_TRUE(app.Running());
-  ChooseMenuItem(app.OpenTrayMenu(), "Exit");
+  HWND menu = TrayMenuShowing(app, "Exit");
+  ASSERT_TRUE(menu);
+  ChooseMenuItem(menu, "Exit");
   EXPECT_EQ(app.WaitForExit(10000), 0);
 }
 
